@@ -1,0 +1,296 @@
+#include "Builder.h"
+
+#include "directories/CzechCollation.h"
+
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+
+namespace zorvatel::data {
+
+namespace {
+
+class Connection
+{
+public:
+    explicit Connection(const QString &path, bool create)
+    {
+        const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+        if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags, nullptr) != SQLITE_OK)
+            fail();
+        else
+            directories::CzechCollation::instance().registerOn(m_db);
+    }
+    ~Connection() { sqlite3_close_v2(m_db); }
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    bool ok() const { return m_error.isEmpty(); }
+    QString error() const { return m_error; }
+    sqlite3 *handle() const { return m_db; }
+
+    bool exec(const QString &sql)
+    {
+        if (ok() && sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            fail();
+        return ok();
+    }
+
+    bool insertAll(const QString &sql, const QList<QStringList> &rows)
+    {
+        if (!ok())
+            return false;
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK) {
+            fail();
+            return false;
+        }
+        for (const QStringList &row : rows) {
+            for (int i = 0; i < row.size(); ++i) {
+                const bool isKey = i == row.size() - 1;
+                if (isKey) {
+                    sqlite3_bind_int64(statement, i + 1, row.at(i).toLongLong());
+                } else {
+                    const QByteArray text = row.at(i).toUtf8();
+                    sqlite3_bind_text(statement, i + 1, text.constData(), static_cast<int>(text.size()),
+                                      SQLITE_TRANSIENT);
+                }
+            }
+            if (sqlite3_step(statement) != SQLITE_DONE) {
+                fail();
+                break;
+            }
+            sqlite3_reset(statement);
+        }
+        sqlite3_finalize(statement);
+        return ok();
+    }
+
+private:
+    void fail() { m_error = QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : "out of memory"); }
+
+    sqlite3 *m_db = nullptr;
+    QString m_error;
+};
+
+bool validPostalCode(const QString &value)
+{
+    static const QRegularExpression form(QStringLiteral("^[0-9]{3} [0-9]{2}$"));
+    return form.match(value).hasMatch();
+}
+
+bool validBankCode(const QString &value)
+{
+    static const QRegularExpression form(QStringLiteral("^[0-9]{4}$"));
+    return form.match(value).hasMatch();
+}
+
+} // namespace
+
+bool readTableData(const TableSpec &spec, const QString &path, TableData *data, QList<Problem> *problems)
+{
+    data->spec = &spec;
+    data->rows.clear();
+    CsvFile file;
+    if (!readCsv(path, &file, problems))
+        return false;
+
+    const int before = problems->size();
+    const QStringList names = spec.columnNames();
+    QList<int> fieldOf; // for each table column, its field in the file
+    for (const QString &name : names) {
+        const int index = static_cast<int>(file.header.indexOf(name));
+        if (index < 0)
+            problems->append({path, 1, QStringLiteral("the header lacks the column \"%1\"").arg(name)});
+        fieldOf.append(index);
+    }
+    for (const QString &name : std::as_const(file.header)) {
+        if (!names.contains(name))
+            problems->append({path, 1, QStringLiteral("the header names an unknown column \"%1\"").arg(name)});
+    }
+    if (problems->size() > before)
+        return false;
+
+    QHash<qint64, int> lineOfId;
+    for (const CsvRecord &record : std::as_const(file.records)) {
+        const auto problem = [&](const QString &message) { problems->append({path, record.line, message}); };
+        if (record.fields.size() != file.header.size()) {
+            problem(QStringLiteral("has %1 fields, the header has %2").arg(record.fields.size()).arg(file.header.size()));
+            continue;
+        }
+        QStringList row;
+        for (int index : std::as_const(fieldOf))
+            row.append(record.fields.at(index));
+
+        bool isNumber = false;
+        const qint64 id = row.last().toLongLong(&isNumber);
+        if (!isNumber || id <= 0) {
+            problem(QStringLiteral("the ID \"%1\" is not a positive whole number").arg(row.last()));
+        } else if (lineOfId.contains(id)) {
+            problem(QStringLiteral("duplicate ID %1 (first at line %2)").arg(id).arg(lineOfId.value(id)));
+        } else {
+            lineOfId.insert(id, record.line);
+        }
+
+        for (int c = 0; c < spec.columns.size(); ++c) {
+            const ColumnSpec &column = spec.columns.at(c);
+            const QString &value = row.at(c);
+            if (column.name == spec.listColumn && value.trimmed().isEmpty())
+                problem(QStringLiteral("the list column \"%1\" is empty").arg(column.name));
+            if (column.check == Check::PostalCode && !value.isEmpty() && !validPostalCode(value))
+                problem(QStringLiteral("the postal code \"%1\" in \"%2\" is not of the form ddd dd")
+                            .arg(value, column.name));
+            if (column.check == Check::BankCode && !validBankCode(value))
+                problem(QStringLiteral("the bank code \"%1\" is not of four digits").arg(value));
+        }
+        data->rows.append(row);
+    }
+    return problems->size() == before;
+}
+
+bool buildDirectoryDatabase(const QString &dataFolder, const QString &outputPath, QList<Problem> *problems)
+{
+    QList<TableData> tables;
+    bool ok = true;
+    for (const TableSpec &spec : directoryTables()) {
+        TableData data;
+        ok = readTableData(spec, QDir(dataFolder).filePath(spec.fileName), &data, problems) && ok;
+        tables.append(data);
+    }
+    if (!ok)
+        return false;
+
+    const QString temporary = outputPath + QStringLiteral(".new");
+    QFile::remove(temporary);
+    {
+        Connection db(temporary, true);
+        db.exec(QStringLiteral("PRAGMA journal_mode=OFF"));
+        db.exec(QStringLiteral("PRAGMA synchronous=OFF"));
+        db.exec(QStringLiteral("BEGIN"));
+        for (const TableData &data : std::as_const(tables)) {
+            db.exec(data.spec->createTableSql());
+            db.insertAll(data.spec->insertSql(), data.rows);
+            db.exec(data.spec->createIndexSql());
+        }
+        db.exec(QStringLiteral("COMMIT"));
+        if (!db.ok()) {
+            problems->append({outputPath, 0, QStringLiteral("cannot be written: %1").arg(db.error())});
+            QFile::remove(temporary);
+            return false;
+        }
+    }
+    QFile::remove(outputPath);
+    if (!QFile::rename(temporary, outputPath)) {
+        problems->append({outputPath, 0, QStringLiteral("cannot be put in place")});
+        return false;
+    }
+    return true;
+}
+
+bool ensureNotesDatabase(const QString &path, QString *error)
+{
+    if (QFile::exists(path))
+        return true;
+    const QString temporary = path + QStringLiteral(".new");
+    QFile::remove(temporary);
+    {
+        Connection db(temporary, true);
+        db.exec(notesSchemaSql());
+        if (!db.ok()) {
+            *error = db.error();
+            return false;
+        }
+    }
+    return QFile::rename(temporary, path);
+}
+
+
+bool importPublicFile(const TableSpec &spec, const QString &publicPath, const QString &dataPath,
+                      QList<Problem> *problems, int *kept, int *added)
+{
+    const QStringList names = spec.columnNames();
+    const auto keyOf = [&](const QStringList &row) {
+        QStringList key;
+        for (const QString &column : spec.naturalKey)
+            key.append(row.at(names.indexOf(column)));
+        return key.join(QChar(0x1f));
+    };
+
+    QHash<QString, qint64> idOfKey;
+    qint64 lastId = 0;
+    if (QFile::exists(dataPath)) {
+        TableData existing;
+        if (!readTableData(spec, dataPath, &existing, problems))
+            return false;
+        for (const QStringList &row : std::as_const(existing.rows)) {
+            const qint64 id = row.last().toLongLong();
+            idOfKey.insert(keyOf(row), id);
+            lastId = qMax(lastId, id);
+        }
+    }
+
+    CsvFile incoming;
+    if (!readCsv(publicPath, &incoming, problems))
+        return false;
+    QList<int> fieldOf;
+    for (const ColumnSpec &column : spec.columns) {
+        const int index = static_cast<int>(incoming.header.indexOf(column.name));
+        if (index < 0) {
+            problems->append({publicPath, 1, QStringLiteral("the header lacks the column \"%1\"").arg(column.name)});
+            return false;
+        }
+        fieldOf.append(index);
+    }
+
+    QByteArray out = csvLine(QStringList{QStringLiteral("ID")} + names.mid(0, names.size() - 1));
+    QHash<QString, int> lineOfKey;
+    int keptCount = 0;
+    int addedCount = 0;
+    for (const CsvRecord &record : std::as_const(incoming.records)) {
+        if (record.fields.size() != incoming.header.size()) {
+            problems->append({publicPath, record.line,
+                              QStringLiteral("has %1 fields, the header has %2")
+                                  .arg(record.fields.size())
+                                  .arg(incoming.header.size())});
+            continue;
+        }
+        QStringList row;
+        for (int index : std::as_const(fieldOf))
+            row.append(record.fields.at(index).trimmed());
+        row.append(QString());
+        const QString key = keyOf(row);
+        if (lineOfKey.contains(key)) {
+            problems->append({publicPath, record.line,
+                              QStringLiteral("repeats the record of line %1").arg(lineOfKey.value(key))});
+            continue;
+        }
+        lineOfKey.insert(key, record.line);
+        qint64 id = idOfKey.value(key);
+        if (id > 0) {
+            ++keptCount;
+        } else {
+            id = ++lastId;
+            ++addedCount;
+        }
+        row.removeLast();
+        out += csvLine(QStringList{QString::number(id)} + row);
+    }
+    if (!problems->isEmpty())
+        return false;
+
+    QFile file(dataPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(out) != out.size()) {
+        problems->append({dataPath, 0, QStringLiteral("cannot be written")});
+        return false;
+    }
+    if (kept)
+        *kept = keptCount;
+    if (added)
+        *added = addedCount;
+    return true;
+}
+
+} // namespace zorvatel::data

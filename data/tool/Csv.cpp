@@ -1,0 +1,129 @@
+#include "Csv.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+namespace zorvatel::data {
+
+QString Problem::toString() const
+{
+    return line > 0 ? QStringLiteral("%1:%2: %3").arg(file).arg(line).arg(message)
+                    : QStringLiteral("%1: %2").arg(file, message);
+}
+
+namespace {
+
+// The line of the first byte that is not valid UTF-8, or 0.
+int firstInvalidUtf8Line(const QByteArray &bytes)
+{
+    int line = 1;
+    qsizetype lineStart = 0;
+    for (qsizetype i = 0; i <= bytes.size(); ++i) {
+        if (i == bytes.size() || bytes.at(i) == '\n') {
+            QStringDecoder decoder(QStringDecoder::Utf8);
+            const QString text = decoder.decode(QByteArrayView(bytes).sliced(lineStart, i - lineStart));
+            if (decoder.hasError())
+                return line;
+            ++line;
+            lineStart = i + 1;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+bool readCsv(const QString &path, CsvFile *file, QList<Problem> *problems)
+{
+    file->path = path;
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly)) {
+        problems->append({path, 0, QStringLiteral("cannot be read: %1").arg(in.errorString())});
+        return false;
+    }
+    QByteArray bytes = in.readAll();
+    if (const int bad = firstInvalidUtf8Line(bytes)) {
+        problems->append({path, bad, QStringLiteral("text is not valid UTF-8")});
+        return false;
+    }
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    const QString text = QString::fromUtf8(bytes);
+
+    QList<CsvRecord> records;
+    CsvRecord record{1, {}};
+    QString field;
+    bool quoted = false;
+    bool fieldWasQuoted = false;
+    int line = 1;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == QLatin1Char('"')) {
+                if (i + 1 < n && text.at(i + 1) == QLatin1Char('"')) {
+                    field += c;
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                if (c == QLatin1Char('\n'))
+                    ++line;
+                field += c;
+            }
+            continue;
+        }
+        if (c == QLatin1Char('"') && field.isEmpty() && !fieldWasQuoted) {
+            quoted = true;
+            fieldWasQuoted = true;
+        } else if (c == QLatin1Char(',')) {
+            record.fields.append(field);
+            field.clear();
+            fieldWasQuoted = false;
+        } else if (c == QLatin1Char('\r')) {
+            // CRLF line ends read like LF.
+        } else if (c == QLatin1Char('\n')) {
+            record.fields.append(field);
+            records.append(record);
+            field.clear();
+            fieldWasQuoted = false;
+            record = CsvRecord{++line, {}};
+        } else {
+            field += c;
+        }
+    }
+    if (quoted) {
+        problems->append({path, record.line, QStringLiteral("a quoted field is never closed")});
+        return false;
+    }
+    if (!field.isEmpty() || !record.fields.isEmpty() || fieldWasQuoted) {
+        record.fields.append(field);
+        records.append(record);
+    }
+    // Blank lines carry nothing.
+    records.removeIf([](const CsvRecord &r) { return r.fields.size() == 1 && r.fields.first().isEmpty(); });
+
+    if (records.isEmpty()) {
+        problems->append({path, 0, QStringLiteral("has no header line")});
+        return false;
+    }
+    file->header = records.takeFirst().fields;
+    file->records = records;
+    return true;
+}
+
+QByteArray csvLine(const QStringList &fields)
+{
+    QStringList out;
+    for (QString f : fields) {
+        if (f.contains(QLatin1Char(',')) || f.contains(QLatin1Char('"')) || f.contains(QLatin1Char('\n'))) {
+            f.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+            f = QLatin1Char('"') + f + QLatin1Char('"');
+        }
+        out.append(f);
+    }
+    return out.join(QLatin1Char(',')).toUtf8() + '\n';
+}
+
+} // namespace zorvatel::data

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace zorvatel::data {
+
+// A problem in a data file, with where it is.
+struct Problem
+{
+    QString file;
+    int line = 0; // 0: the file as a whole
+    QString message;
+
+    QString toString() const;
+};
+
+struct CsvRecord
+{
+    int line = 0; // where the record starts
+    QStringList fields;
+};
+
+struct CsvFile
+{
+    QString path;
+    QStringList header;
+    QList<CsvRecord> records;
+};
+
+// Reads a comma-separated UTF-8 file (RFC 4180 quoting, first line the
+// header). Rejects text that is not valid UTF-8 and unterminated quotes.
+bool readCsv(const QString &path, CsvFile *file, QList<Problem> *problems);
+
+// Writes fields quoted only where they need it, LF line ends.
+QByteArray csvLine(const QStringList &fields);
+
+} // namespace zorvatel::data

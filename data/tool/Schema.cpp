@@ -1,0 +1,102 @@
+#include "Schema.h"
+
+namespace zorvatel::data {
+
+namespace {
+
+QString quoted(const QString &identifier)
+{
+    return QLatin1Char('"') + QString(identifier).replace(QStringLiteral("\""), QStringLiteral("\"\""))
+        + QLatin1Char('"');
+}
+
+ColumnSpec col(const char *name, Check check = Check::None)
+{
+    return {QString::fromUtf8(name), check};
+}
+
+QList<TableSpec> build()
+{
+    return {
+        {QStringLiteral("MINISTERSTVA"), QStringLiteral("ministerstva.csv"), QStringLiteral("Název"),
+         {QStringLiteral("Název")},
+         {col("Název"), col("Adresa"), col("Město"), col("PSČ", Check::PostalCode), col("Telefon"), col("Fax"),
+          col("Internet")}},
+        {QStringLiteral("BANKY"), QStringLiteral("banky.csv"), QStringLiteral("Názevbanky"),
+         {QStringLiteral("SKP")},
+         {col("Názevbanky"), col("Adresa"), col("Město"), col("PSČ", Check::PostalCode), col("Telefon"), col("Fax"),
+          col("SKP", Check::BankCode)}},
+        {QStringLiteral("PSC"), QStringLiteral("psc.csv"), QStringLiteral("Obec"),
+         {QStringLiteral("Obec"), QStringLiteral("Okres"), QStringLiteral("Pošta"), QStringLiteral("PSČ")},
+         {col("Obec"), col("PSČ", Check::PostalCode), col("UTO"), col("Okres"), col("Pošta")}},
+        {QStringLiteral("FU"), QStringLiteral("fu.csv"), QStringLiteral("Město"),
+         {QStringLiteral("Číslo FÚ")},
+         {col("Číslo FÚ"), col("Název FÚ"), col("Adresa FÚ"), col("PSČ FÚ", Check::PostalCode), col("Město"),
+          col("Telefon"), col("Fax")}},
+    };
+}
+
+} // namespace
+
+QStringList TableSpec::columnNames() const
+{
+    QStringList names;
+    for (const ColumnSpec &c : columns)
+        names.append(c.name);
+    names.append(QStringLiteral("ID"));
+    return names;
+}
+
+QString TableSpec::createTableSql() const
+{
+    QStringList definitions;
+    for (const ColumnSpec &c : columns) {
+        definitions.append(quoted(c.name)
+                           + (c.name == listColumn ? QStringLiteral(" TEXT NOT NULL COLLATE CZECH")
+                                                   : QStringLiteral(" TEXT")));
+    }
+    definitions.append(QStringLiteral("\"ID\" INTEGER PRIMARY KEY"));
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(table), definitions.join(QStringLiteral(", ")));
+}
+
+QString TableSpec::createIndexSql() const
+{
+    return QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+        .arg(quoted(table + QLatin1Char('_') + listColumn), quoted(table), quoted(listColumn));
+}
+
+QString TableSpec::insertSql() const
+{
+    QStringList names;
+    QStringList marks;
+    for (const QString &name : columnNames()) {
+        names.append(quoted(name));
+        marks.append(QStringLiteral("?"));
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(quoted(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+}
+
+const QList<TableSpec> &directoryTables()
+{
+    static const QList<TableSpec> tables = build();
+    return tables;
+}
+
+const TableSpec *tableSpec(const QString &table)
+{
+    for (const TableSpec &spec : directoryTables()) {
+        if (spec.table == table)
+            return &spec;
+    }
+    return nullptr;
+}
+
+QString notesSchemaSql()
+{
+    // IDs are handed out by the database and never reused.
+    return QStringLiteral("CREATE TABLE \"POZNAMKY\" (\"ID\" INTEGER PRIMARY KEY AUTOINCREMENT,"
+                          " \"NAZEV\" TEXT, \"TEXT\" TEXT)");
+}
+
+} // namespace zorvatel::data

@@ -1,0 +1,61 @@
+#include "app/LogoWindow.h"
+
+#include "platform/Twips.h"
+#include "widgets/WindowKit.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QTimer>
+
+namespace zorvatel::app {
+
+LogoWindow::Design LogoWindow::logoDesign()
+{
+    return {7710, 3585, true, Qt::WindowMinimized};
+}
+
+LogoWindow::Design LogoWindow::terminateDesign()
+{
+    return {7605, 3510, false, Qt::WindowNoState};
+}
+
+LogoWindow::LogoWindow(const Design &design, QWidget *parent)
+    : QWidget(parent, widgets::borderlessWindow)
+    , m_design(design)
+    , m_timer(new QTimer(this))
+{
+    const platform::Twips twips = platform::Twips::forWidget(nullptr);
+    setWindowTitle(QStringLiteral("Zorvatel"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    if (design.hourglass)
+        setCursor(Qt::WaitCursor);
+
+    // The logo at its natural size: the window may show a strip beside it or
+    // cut its edge off.
+    auto *image = new QLabel(this);
+    image->setObjectName(QStringLiteral("Image1"));
+    image->setPixmap(QPixmap(QStringLiteral(":/zorvatel/logo.png")));
+    image->setAccessibleName(QStringLiteral("K.R.T. software"));
+    twips.place(image, 0, 0, 7650, 3510);
+    image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    resize(twips.toPixels(design.widthTwips, design.heightTwips));
+    widgets::centreOnScreen(this);
+
+    m_timer->setObjectName(QStringLiteral("Timer1"));
+    m_timer->setInterval(1000);
+    connect(m_timer, &QTimer::timeout, this, &LogoWindow::timerFired);
+    m_timer->start();
+}
+
+void LogoWindow::closeEvent(QCloseEvent *event)
+{
+    setWindowState(m_design.closingState);
+    m_timer->stop();
+    event->accept();
+}
+
+} // namespace zorvatel::app

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "app/Windows.h"
+
+#include <QObject>
+
+namespace zorvatel::platform {
+struct Services;
+}
+namespace zorvatel::directories {
+class DirectoryWindow;
+}
+
+namespace zorvatel::app {
+
+// Carries the program from its start to its end: the logo, the splash
+// window, the directory windows, the closing logo, and the end of the
+// process when the last window closes.
+class Shell : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Shell(const platform::Services &services, QObject *parent = nullptr);
+
+    // Shows the logo window; everything else follows from its timer.
+    void start();
+    // Closes the directory window and shows the closing logo window.
+    void leave(QWidget *directoryWindow);
+
+    Windows &windows() { return m_windows; }
+    bool hasEnded() const { return m_ended; }
+
+private:
+    void registerWindows();
+    QWidget *createDirectoryWindow(const QString &name);
+    void addMenus(directories::DirectoryWindow *window);
+    void endProcess();
+
+    const platform::Services &m_services;
+    Windows m_windows;
+    bool m_ended = false;
+};
+
+} // namespace zorvatel::app

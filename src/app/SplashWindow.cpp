@@ -1,0 +1,110 @@
+#include "app/SplashWindow.h"
+
+#include "platform/Fonts.h"
+#include "platform/Twips.h"
+#include "widgets/ArButton.h"
+#include "widgets/WindowKit.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTimer>
+
+namespace zorvatel::app {
+
+namespace {
+
+QLabel *label(const QString &name, const QString &text, const QFont &font, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setFont(font);
+    return l;
+}
+
+} // namespace
+
+SplashWindow::SplashWindow(QWidget *parent)
+    : QWidget(parent, widgets::borderlessWindow)
+    , m_timer(new QTimer(this))
+{
+    using platform::designedFont;
+    const platform::Twips twips = platform::Twips::forWidget(nullptr);
+    setWindowTitle(QStringLiteral("Zorvatel"));
+    resize(twips.toPixels(6630, 3990));
+
+    auto *frame = new QGroupBox(this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    twips.place(frame, 150, 60, 6345, 3795);
+
+    auto *logo = new QLabel(frame);
+    logo->setObjectName(QStringLiteral("imgLogo"));
+    logo->setPixmap(QPixmap(QStringLiteral(":/zorvatel/icon-128.png")));
+    logo->setScaledContents(true);
+    logo->setAccessibleName(QStringLiteral("Zorvatel"));
+    twips.place(logo, 240, 240, 1095, 945);
+
+    const QFont sans = designedFont(platform::msSansSerif(), 8.25);
+    const QString product = QStringLiteral("Zorvatel");
+    QLabel *company = label(QStringLiteral("lblCompanyProduct"), QStringLiteral("K.R.T. veř. obch. spol."),
+                            designedFont(platform::msSansSerif(), 17.25, true), frame);
+    twips.place(company, 1440, 480, 3885, 435);
+
+    // The product name twice, a grey copy under the real one: a drop shadow.
+    QLabel *shadow = label(QStringLiteral("lblProductName"), product,
+                           designedFont(platform::arial(), 32.25, true), frame);
+    QPalette grey = shadow->palette();
+    grey.setColor(QPalette::WindowText, grey.color(QPalette::Disabled, QPalette::WindowText));
+    shadow->setPalette(grey);
+    twips.place(shadow, 1800, 960, 3075, 765);
+    QLabel *name = label(QStringLiteral("Label6"), product, designedFont(platform::arial(), 32.25, true), frame);
+    name->setAttribute(Qt::WA_TranslucentBackground);
+    twips.place(name, 1740, 910, 3075, 765);
+
+    m_slogan = label(QStringLiteral("Label1"),
+                     QStringLiteral("Databázový a informační program s více než 100.000 údajů"),
+                     designedFont(platform::msSansSerif(), 9.75, true), frame);
+    twips.place(m_slogan, 120, 1800, 6075, 240);
+
+    QLabel *version = label(QStringLiteral("lblVersion"), QStringLiteral("Version 1.0.3"),
+                            designedFont(platform::arial(), 12, true), frame);
+    version->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    twips.place(version, 4680, 2280, 1470, 285);
+
+    QLabel *authors = label(QStringLiteral("lblAuthors"), QStringLiteral("Program připravil tým K.R.T. software"),
+                            designedFont(platform::arial(), 8.25), frame);
+    twips.place(authors, 3600, 2640, 2655, 255);
+
+    QLabel *maker = label(QStringLiteral("lblCompany"), QStringLiteral("K.R.T. veř. obch. spol. "), sans, frame);
+    twips.place(maker, 4560, 2880, 1665, 195);
+
+    for (QLabel *l : {company, shadow, name, m_slogan, version, authors, maker})
+        widgets::fitToText(l);
+
+    auto *start = new widgets::ArButton(QStringLiteral("&Spustit program Zorvatel"), frame);
+    start->setObjectName(QStringLiteral("ARButton1"));
+    twips.place(start, 120, 2280, 3255, 375);
+    connect(start, &QPushButton::clicked, this, &SplashWindow::startClicked);
+
+    auto *exit = new widgets::ArButton(QStringLiteral("&Ukončit program Zorvatel"), frame);
+    exit->setObjectName(QStringLiteral("ARButton3"));
+    twips.place(exit, 120, 3240, 3255, 375);
+    connect(exit, &QPushButton::clicked, this, &SplashWindow::exitClicked);
+
+    widgets::centreOnScreen(this);
+    start->setFocus();
+
+    m_timer->setObjectName(QStringLiteral("Timer1"));
+    m_timer->setInterval(800);
+    connect(m_timer, &QTimer::timeout, this, [this] { m_slogan->setVisible(m_slogan->isHidden()); });
+    m_timer->start();
+}
+
+void SplashWindow::closeEvent(QCloseEvent *event)
+{
+    setWindowState(Qt::WindowMinimized);
+    m_timer->stop();
+    event->accept();
+}
+
+} // namespace zorvatel::app

@@ -1,0 +1,38 @@
+// Zorvatel: the one place that wires the real platform services.
+
+#include "app/Shell.h"
+#include "platform/Beeper.h"
+#include "platform/HelpViewer.h"
+#include "platform/MessageBoxes.h"
+#include "platform/ProcessControl.h"
+#include "platform/Services.h"
+
+#include <QApplication>
+#include <QIcon>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Zorvatel"));
+    QApplication::setApplicationVersion(QStringLiteral(ZORVATEL_VERSION));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/zorvatel/icon-128.png")));
+    // The program decides when it ends: the last of its own windows, or the
+    // closing logo's timer.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    zorvatel::platform::QtMessageBoxes messageBoxes;
+    zorvatel::platform::QtBeeper beeper;
+    zorvatel::platform::StoredHelpFile help;
+    zorvatel::platform::QtProcessControl process;
+
+    zorvatel::platform::Services services;
+    services.applicationFolder = QApplication::applicationDirPath();
+    services.messageBoxes = &messageBoxes;
+    services.beeper = &beeper;
+    services.help = &help;
+    services.process = &process;
+
+    zorvatel::app::Shell shell(services);
+    shell.start();
+    return app.exec();
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QList>
+#include <QPoint>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace zorvatel::directories {
+
+enum class DirectoryId { Ministerstva, Banky, Psc, Fu };
+
+// One row of the detail panel: a label, the text box beside it and the column
+// the box shows.
+struct DetailField
+{
+    QString labelName;
+    QString caption;
+    QString boxName;
+    QString column;
+};
+
+// A grid column's divisor; none means the column keeps the width it got at loading.
+using Divisor = std::optional<double>;
+
+// Everything that makes one directory window differ from the others.
+struct Directory
+{
+    DirectoryId id;
+    QString name;      // as the menu and the chooser name it
+    QString formName;  // the window's object name
+    QString table;
+    QString listColumn;
+    QString orderedQuery;
+    QString keyQuery;  // the chosen row's ID is appended to it
+    QList<DetailField> fields;
+
+    QString caption;
+    QString listFrameCaption;
+    QString instruction;
+    double instructionWidth;
+    double label2Width;
+    double label3Width;
+
+    // Divisors of the grid columns, by position; the last column is always
+    // hidden and has no divisor.
+    std::vector<Divisor> loadDivisors;
+    std::vector<Divisor> resizeDivisors;
+
+    // The dial button's position in the detail frame, where the window has one.
+    std::optional<QPoint> dialButton;
+    bool hasWebButton;
+
+    int gridColumnCount() const { return static_cast<int>(loadDivisors.size()) + 1; }
+    const DetailField *field(const QString &boxName) const;
+};
+
+const QList<Directory> &catalogue();
+const Directory &directory(DirectoryId id);
+// Null when no directory has that window name.
+const Directory *directoryByFormName(const QString &formName);
+
+// The application folder followed by the database file's name.
+QString directoryDatabasePath(const QString &applicationFolder);
+QString helpFilePath(const QString &applicationFolder);
+
+} // namespace zorvatel::directories

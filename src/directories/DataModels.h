@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QAbstractTableModel>
+#include <QPointer>
+
+#include <memory>
+
+namespace zorvatel::directories {
+
+class Data;
+class RecordTable;
+
+// The rows of a data source as a list: each row shows one column and carries
+// another as its bound value. A view on the source's rows, never a copy.
+class DataListModel : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    static constexpr int BoundValueRole = Qt::UserRole;
+
+    explicit DataListModel(QObject *parent = nullptr);
+
+    void setSource(Data *source, const QString &listField, const QString &boundColumn);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+    QString shownText(int row) const;
+    QString boundText(int row) const;
+
+private:
+    void reload();
+
+    QPointer<Data> m_source;
+    QString m_listField;
+    QString m_boundColumn;
+    std::shared_ptr<const RecordTable> m_rows;
+    int m_listIndex = -1;
+    int m_boundIndex = -1;
+};
+
+// Every column of every row of a data source, with the column names as titles.
+class DataGridModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    explicit DataGridModel(QObject *parent = nullptr);
+
+    void setSource(Data *source);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+private:
+    void reload();
+
+    QPointer<Data> m_source;
+    std::shared_ptr<const RecordTable> m_rows;
+};
+
+} // namespace zorvatel::directories

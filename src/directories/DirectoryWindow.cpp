@@ -1,0 +1,299 @@
+#include "directories/DirectoryWindow.h"
+
+#include "directories/Data.h"
+#include "directories/DataCombo.h"
+#include "directories/DataGrid.h"
+#include "platform/Fonts.h"
+#include "platform/HelpViewer.h"
+#include "platform/Services.h"
+#include "widgets/ArButton.h"
+#include "widgets/TabbedContainer.h"
+#include "widgets/WindowKit.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenuBar>
+#include <QMouseEvent>
+
+namespace zorvatel::directories {
+
+namespace {
+
+constexpr double tabHeight = 300;
+
+// Top of each detail row's label and box, in the detail frame.
+constexpr double labelTops[] = {1080, 1560, 2040, 2520, 3000, 3480, 3960};
+constexpr double boxTops[] = {960, 1440, 1920, 2400, 2880, 3360, 3840};
+
+QString accessibleCaption(QString caption)
+{
+    // "Název :" reads as "Název".
+    caption.remove(QLatin1Char(':'));
+    return caption.trimmed();
+}
+
+QGroupBox *frame(const QString &caption, QWidget *parent)
+{
+    auto *box = new QGroupBox(caption, parent);
+    box->setFont(platform::designedFont(platform::msSansSerif(), 8.25, true));
+    return box;
+}
+
+// A frame's bold font must not spread to what it holds.
+void useWindowFont(QWidget *control)
+{
+    control->setFont(QApplication::font());
+}
+
+QIcon picture(const char *resource)
+{
+    return QIcon(QString::fromLatin1(resource));
+}
+
+} // namespace
+
+DirectoryWindow::DirectoryWindow(const Directory &directory, const platform::Services &services, QWidget *parent)
+    : QMainWindow(parent)
+    , m_directory(directory)
+    , m_services(services)
+    , m_twips(platform::Twips::forWidget(nullptr))
+    , m_layout(directory)
+{
+    setObjectName(directory.formName);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(directory.caption);
+
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    setCentralWidget(client);
+    menuBar()->setNativeMenuBar(false);
+
+    m_tabs = new widgets::TabbedContainer(m_twips.toPixels(tabHeight), client);
+    m_tabs->setObjectName(QStringLiteral("mstZorvatel"));
+    m_tabs->move(0, 0);
+    QWidget *searchTab = m_tabs->addPage(QStringLiteral("Rychlé hledání a detaily"));
+    QWidget *gridTab = m_tabs->addPage(QStringLiteral("Zobrazení celé databáze"));
+
+    m_data1 = new Data(this);
+    m_data1->setObjectName(QStringLiteral("Data1"));
+    m_data2 = new Data(this);
+    m_data2->setObjectName(QStringLiteral("Data2"));
+    m_data3 = new Data(this);
+    m_data3->setObjectName(QStringLiteral("Data3"));
+    for (Data *source : {m_data1, m_data2, m_data3}) {
+        source->setConnectString(QStringLiteral("Access"));
+        source->setExclusive(false);
+        source->setReadOnly(true);
+    }
+
+    buildSearchTab(searchTab);
+    buildGridTab(gridTab);
+    load();
+
+    // The designed client area, with the menu bar above it.
+    const QSize designedClient = m_twips.toPixels(DirectoryLayout::designedClientWidth,
+                                                  DirectoryLayout::designedClientHeight);
+    resize(designedClient.width(), designedClient.height() + menuBar()->sizeHint().height());
+    applySizes();
+}
+
+DirectoryWindow::~DirectoryWindow() = default;
+
+void DirectoryWindow::placeOnTab(QWidget *control, double left, double top, double width, double height) const
+{
+    m_twips.place(control, left, top - tabHeight, width, height);
+}
+
+void DirectoryWindow::buildSearchTab(QWidget *page)
+{
+    m_fraHledani = frame(m_directory.listFrameCaption, page);
+    m_fraHledani->setObjectName(QStringLiteral("fraHledani"));
+
+    auto *instruction = new QLabel(m_directory.instruction, m_fraHledani);
+    instruction->setObjectName(QStringLiteral("Label1"));
+    instruction->setWordWrap(true);
+    instruction->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    useWindowFont(instruction);
+    m_twips.place(instruction, 360, 360, m_directory.instructionWidth, 495);
+
+    m_combo = new DataCombo(m_fraHledani);
+    m_combo->setObjectName(QStringLiteral("DBCombo1"));
+    useWindowFont(m_combo);
+    m_combo->setToolTip(
+        QStringLiteral("Zadejte jedno nebo více písmen, pak klikněte do seznamu, vpravo se zobrazí detaily."));
+    m_combo->editor()->setAccessibleName(m_directory.listFrameCaption);
+    m_combo->editor()->setAccessibleDescription(m_directory.instruction);
+    m_combo->list()->setAccessibleName(m_directory.listFrameCaption);
+    m_combo->setRowSource(m_data1, m_directory.listColumn, QStringLiteral("ID"));
+    instruction->setBuddy(m_combo->editor());
+
+    buildDetailFrame(page);
+    setFocusProxy(m_combo);
+}
+
+void DirectoryWindow::buildDetailFrame(QWidget *page)
+{
+    m_fraDetaily = frame(QStringLiteral("Podrobný seznam"), page);
+    m_fraDetaily->setObjectName(QStringLiteral("fraDetaily"));
+
+    auto *notes = new widgets::ArButton(QStringLiteral("&Poznámka"), m_fraDetaily);
+    notes->setObjectName(QStringLiteral("ARButton4"));
+    m_twips.place(notes, 2040, 360, 1455, 375);
+    connect(notes, &QPushButton::clicked, this, &DirectoryWindow::notesRequested);
+
+    auto *print = new widgets::ArButton(QStringLiteral("&Tisk"), m_fraDetaily);
+    print->setObjectName(QStringLiteral("ARButton2"));
+    m_twips.place(print, 3840, 360, 1455, 375);
+    connect(print, &QPushButton::clicked, this, &DirectoryWindow::printRequested);
+
+    for (int row = 0; row < m_directory.fields.size(); ++row) {
+        const DetailField &field = m_directory.fields.at(row);
+        const bool longBox = row < 3;
+        const bool upperRow = row < 5;
+
+        auto *label = new QLabel(field.caption, m_fraDetaily);
+        label->setObjectName(field.labelName);
+        useWindowFont(label);
+        const double labelWidth = upperRow ? 1815 : (row == 5 ? m_directory.label2Width : m_directory.label3Width);
+        m_twips.place(label, 240, labelTops[row], labelWidth, upperRow ? 375 : 255);
+
+        auto *box = new QLineEdit(m_fraDetaily);
+        box->setObjectName(field.boxName);
+        useWindowFont(box);
+        box->setAccessibleName(accessibleCaption(field.caption));
+        label->setBuddy(box);
+        m_twips.place(box, 2040, boxTops[row], longBox ? 3255 : 1575, 375);
+        if (upperRow) {
+            QPalette pal = box->palette();
+            pal.setColor(QPalette::Text, pal.color(QPalette::ButtonText));
+            box->setPalette(pal);
+        }
+        m_boxes.insert(field.boxName, box);
+        m_data2->bind(box, field.column);
+    }
+
+    if (m_directory.dialButton) {
+        auto *dial = new widgets::ArButton(picture(":/zorvatel/dial.png"), m_fraDetaily);
+        dial->setObjectName(QStringLiteral("ARButton1"));
+        dial->setAccessibleName(QStringLiteral("Vytočit číslo"));
+        dial->setToolTip(dial->accessibleName());
+        m_twips.place(dial, m_directory.dialButton->x(), m_directory.dialButton->y(), 600, 600);
+        dial->setIconSize(dial->size() * 2 / 3);
+        connect(dial, &QPushButton::clicked, this, &DirectoryWindow::dialRequested);
+    }
+
+    if (m_directory.hasWebButton) {
+        auto *web = new widgets::ArButton(picture(":/zorvatel/web.png"), m_fraDetaily);
+        web->setObjectName(QStringLiteral("ARButton5"));
+        web->setAccessibleName(QStringLiteral("Otevřít internetovou adresu"));
+        web->setToolTip(web->accessibleName());
+        m_twips.place(web, 3960, 3720, 600, 600);
+        web->setIconSize(web->size() * 2 / 3);
+        connect(web, &QPushButton::clicked, this, &DirectoryWindow::webAddressRequested);
+
+        // The web address box reads as a link.
+        if (QLineEdit *link = box(QStringLiteral("Text2"))) {
+            QPalette pal = link->palette();
+            pal.setColor(QPalette::Text, QColor(0, 0, 255));
+            link->setPalette(pal);
+            QFont font = link->font();
+            font.setUnderline(true);
+            link->setFont(font);
+            link->setCursor(Qt::PointingHandCursor);
+            link->installEventFilter(this);
+        }
+    }
+}
+
+void DirectoryWindow::buildGridTab(QWidget *page)
+{
+    m_fraCelkem = frame(QStringLiteral("Celkové zobrazení"), page);
+    m_fraCelkem->setObjectName(QStringLiteral("fraCelkem"));
+
+    m_grid = new DataGrid(m_twips, m_fraCelkem);
+    m_grid->setObjectName(QStringLiteral("MSFlexGrid1"));
+    m_grid->setAccessibleName(QStringLiteral("Celkové zobrazení"));
+    m_grid->setDataSource(m_data3);
+}
+
+void DirectoryWindow::load()
+{
+    const QString folder = m_services.applicationFolder;
+    if (m_services.help)
+        m_services.help->setHelpFile(helpFilePath(folder));
+    for (Data *source : {m_data1, m_data2, m_data3}) {
+        source->setDatabaseName(directoryDatabasePath(folder));
+        source->setRecordSource(m_directory.orderedQuery);
+    }
+    m_grid->setColWidths(m_layout.sizes().columnWidths);
+}
+
+void DirectoryWindow::upravRozmery()
+{
+    const QSize outer = frameGeometry().size();
+    upravRozmery(centralWidget()->size(),
+                 QSizeF(m_twips.fromPixels(outer.width()), m_twips.fromPixels(outer.height())));
+}
+
+void DirectoryWindow::upravRozmery(QSize clientPixels, QSizeF outerTwips)
+{
+    m_refused = m_layout.upravRozmery(clientPixels, outerTwips);
+    applySizes();
+}
+
+void DirectoryWindow::applySizes()
+{
+    const LayoutSizes &s = m_layout.sizes();
+    m_tabs->resize(s.container);
+    placeOnTab(m_fraHledani, 360, 600, 3135, s.listFrameHeight);
+    placeOnTab(m_fraDetaily, 3720, 600, s.detailFrameWidth, s.detailFrameHeight);
+    m_twips.place(m_combo, 360, 960, 2295, s.listHeight);
+    placeOnTab(m_fraCelkem, 120, 480, s.gridFrameWidth, s.gridFrameHeight);
+    m_twips.place(m_grid, 120, 240, s.gridWidth, s.gridHeight);
+    m_grid->setColWidths(s.columnWidths);
+}
+
+void DirectoryWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (!isMinimized())
+        upravRozmery();
+}
+
+void DirectoryWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    if (isMinimized()) {
+        const QSize outer = DirectoryLayout::minimizedOuterPixels;
+        upravRozmery(DirectoryLayout::minimizedClientPixels,
+                     QSizeF(m_twips.fromPixels(outer.width()), m_twips.fromPixels(outer.height())));
+    } else {
+        upravRozmery();
+    }
+}
+
+void DirectoryWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    widgets::centreOnScreen(this);
+    m_combo->setFocus();
+}
+
+bool DirectoryWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == box(QStringLiteral("Text2")) && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+        Q_EMIT webAddressRequested();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+} // namespace zorvatel::directories

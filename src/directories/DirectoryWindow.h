@@ -1,0 +1,97 @@
+#pragma once
+
+#include "directories/Catalogue.h"
+#include "directories/DirectoryLayout.h"
+#include "platform/Twips.h"
+
+#include <QHash>
+#include <QMainWindow>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+
+namespace zorvatel::platform {
+struct Services;
+}
+namespace zorvatel::widgets {
+class ArButton;
+class TabbedContainer;
+} // namespace zorvatel::widgets
+
+namespace zorvatel::directories {
+
+class Data;
+class DataCombo;
+class DataGrid;
+
+// The main window of one directory: the quick search list and the detail
+// panel on the first tab, the whole table in a grid on the second. One class
+// for all four directories, configured by the catalogue.
+class DirectoryWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    DirectoryWindow(const Directory &directory, const platform::Services &services, QWidget *parent = nullptr);
+    ~DirectoryWindow() override;
+
+    const Directory &directory() const { return m_directory; }
+
+    Data *listSource() const { return m_data1; }
+    Data *detailSource() const { return m_data2; }
+    Data *gridSource() const { return m_data3; }
+    DataCombo *searchList() const { return m_combo; }
+    DataGrid *grid() const { return m_grid; }
+    widgets::TabbedContainer *tabs() const { return m_tabs; }
+    // A detail text box by its name (txtNazev … Text2); null when the window has none.
+    QLineEdit *box(const QString &name) const { return m_boxes.value(name); }
+
+    const DirectoryLayout &layout() const { return m_layout; }
+    // The steps the last layout refused, for whoever wants to know.
+    const QList<int> &refusedSteps() const { return m_refused; }
+
+Q_SIGNALS:
+    void notesRequested();
+    void printRequested();
+    void dialRequested();
+    void webAddressRequested();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildSearchTab(QWidget *page);
+    void buildDetailFrame(QWidget *page);
+    void buildGridTab(QWidget *page);
+    void load();
+    void upravRozmery();
+    void upravRozmery(QSize clientPixels, QSizeF outerTwips);
+    void applySizes();
+    // Places a control of the tabbed container; designed positions count from
+    // the container's top, tabs included.
+    void placeOnTab(QWidget *control, double left, double top, double width, double height) const;
+
+    const Directory &m_directory;
+    const platform::Services &m_services;
+    platform::Twips m_twips;
+    DirectoryLayout m_layout;
+    QList<int> m_refused;
+    bool m_shownOnce = false;
+
+    widgets::TabbedContainer *m_tabs = nullptr;
+    QGroupBox *m_fraHledani = nullptr;
+    QGroupBox *m_fraDetaily = nullptr;
+    QGroupBox *m_fraCelkem = nullptr;
+    DataCombo *m_combo = nullptr;
+    DataGrid *m_grid = nullptr;
+    QHash<QString, QLineEdit *> m_boxes;
+    Data *m_data1 = nullptr;
+    Data *m_data2 = nullptr;
+    Data *m_data3 = nullptr;
+};
+
+} // namespace zorvatel::directories

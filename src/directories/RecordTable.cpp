@@ -1,0 +1,47 @@
+#include "directories/RecordTable.h"
+
+#include <sqlite3.h>
+
+#include <limits>
+
+namespace zorvatel::directories {
+
+std::shared_ptr<const RecordTable> RecordTable::empty()
+{
+    static const auto none = std::make_shared<const RecordTable>();
+    return none;
+}
+
+std::shared_ptr<const RecordTable> RecordTable::read(sqlite3_stmt *statement, QString *error)
+{
+    auto table = std::make_shared<RecordTable>();
+    const int columns = sqlite3_column_count(statement);
+    for (int c = 0; c < columns; ++c)
+        table->m_columns.append(QString::fromUtf8(sqlite3_column_name(statement, c)));
+
+    for (;;) {
+        const int rc = sqlite3_step(statement);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW) {
+            if (error)
+                *error = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(statement)));
+            return nullptr;
+        }
+        for (int c = 0; c < columns; ++c) {
+            const auto *value = reinterpret_cast<const char *>(sqlite3_column_text(statement, c));
+            const int bytes = sqlite3_column_bytes(statement, c);
+            table->m_text.append(value, value ? static_cast<size_t>(bytes) : 0);
+            if (table->m_text.size() > std::numeric_limits<uint32_t>::max()) {
+                if (error)
+                    *error = QStringLiteral("result too large");
+                return nullptr;
+            }
+            table->m_ends.push_back(static_cast<uint32_t>(table->m_text.size()));
+        }
+        ++table->m_rows;
+    }
+    return table;
+}
+
+} // namespace zorvatel::directories

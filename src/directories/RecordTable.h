@@ -1,0 +1,55 @@
+#pragma once
+
+#include "directories/PodBuffer.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+struct sqlite3_stmt;
+
+namespace zorvatel::directories {
+
+// The rows of one query result, held in memory as UTF-8 text: every cell is a
+// slice of one buffer. Immutable once read, so the sources of a window can
+// share it.
+class RecordTable
+{
+public:
+    // Steps the prepared statement to its end. Returns null and sets the error
+    // text when a step fails.
+    static std::shared_ptr<const RecordTable> read(sqlite3_stmt *statement, QString *error);
+    static std::shared_ptr<const RecordTable> empty();
+
+    int rowCount() const { return m_rows; }
+    int columnCount() const { return static_cast<int>(m_columns.size()); }
+    const QStringList &columnNames() const { return m_columns; }
+    // Exact, case-sensitive match, as bound column names are matched; -1 when absent.
+    int columnIndex(const QString &name) const { return m_columns.indexOf(name); }
+
+    std::string_view cell(int row, int column) const
+    {
+        const size_t index = static_cast<size_t>(row) * m_columns.size() + static_cast<size_t>(column);
+        const uint32_t begin = index == 0 ? 0 : m_ends[index - 1];
+        return {m_text.data() + begin, m_ends[index] - begin};
+    }
+    QString text(int row, int column) const
+    {
+        const std::string_view v = cell(row, column);
+        return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size()));
+    }
+
+    // Bytes held by the rows, for the benchmarks.
+    size_t byteSize() const { return m_text.size() + m_ends.size() * sizeof(uint32_t); }
+
+private:
+    QStringList m_columns;
+    PodBuffer<char> m_text;
+    PodBuffer<uint32_t> m_ends;
+    int m_rows = 0;
+};
+
+} // namespace zorvatel::directories

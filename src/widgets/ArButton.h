@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QPushButton>
+
+namespace zorvatel::widgets {
+
+// The program's push button: caption in the button-text colour on the
+// button face, turning to the highlight colour while the mouse is over it.
+// A picture button shows only its picture.
+class ArButton : public QPushButton
+{
+    Q_OBJECT
+
+public:
+    explicit ArButton(const QString &caption, QWidget *parent = nullptr);
+    explicit ArButton(const QIcon &picture, QWidget *parent = nullptr);
+
+    bool isHot() const { return m_hot; }
+
+protected:
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    void setHot(bool hot);
+
+    bool m_hot = false;
+};
+
+} // namespace zorvatel::widgets

@@ -1,0 +1,269 @@
+#include "TestSupport.h"
+
+#include "directories/Data.h"
+#include "directories/DataModels.h"
+#include "directories/RecordTable.h"
+
+#include <sqlite3.h>
+
+#include <QAbstractItemModelTester>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+using zorvatel::directories::Data;
+
+namespace {
+
+const QString orderedBanks = QStringLiteral("Select * FROM BANKY ORDER BY Názevbanky");
+
+// Three banks, inserted out of order.
+QString makeBanks(const QTemporaryDir &dir)
+{
+    const QString path = dir.filePath(QStringLiteral("Zorvatel.mdb"));
+    const bool ok = zorvatel::testing::runSql(
+        path, {QStringLiteral("CREATE TABLE BANKY (Názevbanky TEXT NOT NULL COLLATE CZECH, SKP TEXT,"
+                              " ID INTEGER PRIMARY KEY)"),
+               QStringLiteral("INSERT INTO BANKY VALUES ('Česká spořitelna, a.s.', '0800', 5)"),
+               QStringLiteral("INSERT INTO BANKY VALUES ('Air Bank a.s.', '3030', 9)"),
+               QStringLiteral("INSERT INTO BANKY VALUES ('Citibank Europe plc', '2600', 17)")});
+    return ok ? path : QString();
+}
+
+void setUp(Data &source, const QString &path, const QString &query = orderedBanks)
+{
+    source.setConnectString(QStringLiteral("Access"));
+    source.setDatabaseName(path);
+    source.setRecordSource(query);
+    source.setReadOnly(true);
+    source.setExclusive(false);
+}
+
+} // namespace
+
+class TestDataSource : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void opensWhenItsWindowIsShown();
+    void navigatesAndBoundBoxesFollow();
+    void refreshRunsTheNewRecordSource();
+    void sourcesOnOneQueryShareTheirRows();
+    void readOnlySourceLetsAnotherConnectionWrite();
+    void failuresLeaveAnEmptySource_data();
+    void failuresLeaveAnEmptySource();
+    void missingColumnBindsToNothing();
+    void modelsPassTheModelTester();
+};
+
+void TestDataSource::opensWhenItsWindowIsShown()
+{
+    QTemporaryDir dir;
+    const QString path = makeBanks(dir);
+    QVERIFY(!path.isEmpty());
+
+    QWidget form;
+    Data source(&form);
+    setUp(source, path);
+    QLineEdit name(&form);
+    source.bind(&name, QStringLiteral("Názevbanky"));
+    QVERIFY(!source.isOpen());
+    QCOMPARE(name.text(), QString());
+
+    form.show();
+    QVERIFY(source.isOpen());
+    QCOMPARE(source.recordCount(), 3);
+    QCOMPARE(source.position(), 0);
+    QCOMPARE(name.text(), QStringLiteral("Air Bank a.s."));
+}
+
+void TestDataSource::navigatesAndBoundBoxesFollow()
+{
+    QTemporaryDir dir;
+    Data source;
+    setUp(source, makeBanks(dir));
+    QLineEdit name;
+    QLineEdit code;
+    source.bind(&name, QStringLiteral("Názevbanky"));
+    source.bind(&code, QStringLiteral("SKP"));
+    QVERIFY(source.refresh());
+    QVERIFY(!source.bof() && !source.eof());
+
+    source.moveNext();
+    QCOMPARE(name.text(), QStringLiteral("Citibank Europe plc"));
+    QCOMPARE(code.text(), QStringLiteral("2600"));
+    const int mark = source.bookmark();
+    source.moveNext();
+    QCOMPARE(name.text(), QStringLiteral("Česká spořitelna, a.s."));
+    source.moveNext();
+    QVERIFY(source.eof());
+    QCOMPARE(name.text(), QString());
+    source.moveNext(); // stays past the end
+    QVERIFY(source.eof());
+    source.movePrevious();
+    QCOMPARE(code.text(), QStringLiteral("0800"));
+
+    source.setBookmark(mark);
+    QCOMPARE(code.text(), QStringLiteral("2600"));
+    source.moveFirst();
+    source.movePrevious();
+    QVERIFY(source.bof());
+    QCOMPARE(source.field(QStringLiteral("SKP")), QString());
+}
+
+void TestDataSource::refreshRunsTheNewRecordSource()
+{
+    QTemporaryDir dir;
+    Data source;
+    setUp(source, makeBanks(dir));
+    QLineEdit name;
+    source.bind(&name, QStringLiteral("Názevbanky"));
+    QVERIFY(source.refresh());
+
+    source.setRecordSource(QStringLiteral("Select * FROM BANKY WHERE ID = 17"));
+    QVERIFY(source.refresh());
+    QCOMPARE(source.recordCount(), 1);
+    QCOMPARE(name.text(), QStringLiteral("Citibank Europe plc"));
+
+    source.setRecordSource(QStringLiteral("Select * FROM BANKY WHERE ID = 4"));
+    QVERIFY(source.refresh());
+    QVERIFY(source.bof() && source.eof());
+    QCOMPARE(name.text(), QString());
+}
+
+void TestDataSource::sourcesOnOneQueryShareTheirRows()
+{
+    QTemporaryDir dir;
+    const QString path = makeBanks(dir);
+    Data list;
+    Data detail;
+    Data grid;
+    for (Data *source : {&list, &detail, &grid}) {
+        setUp(*source, path);
+        QVERIFY(source->refresh());
+    }
+    // A window's three sources hold the rows once, not three times.
+    QCOMPARE(detail.rows().get(), list.rows().get());
+    QCOMPARE(grid.rows().get(), list.rows().get());
+
+    // Once the file changes, a refresh reads it again.
+    QVERIFY(zorvatel::testing::runSql(path, {QStringLiteral("INSERT INTO BANKY VALUES ('Bank B', '0001', 30)")}));
+    QVERIFY(grid.refresh());
+    QCOMPARE(grid.recordCount(), 4);
+    QCOMPARE(list.recordCount(), 3);
+    QVERIFY(grid.rows().get() != list.rows().get());
+}
+
+void TestDataSource::readOnlySourceLetsAnotherConnectionWrite()
+{
+    QTemporaryDir dir;
+    const QString path = makeBanks(dir);
+    Data source;
+    setUp(source, path);
+    QVERIFY(source.refresh());
+
+    sqlite3 *writer = nullptr;
+    QCOMPARE(sqlite3_open_v2(path.toUtf8().constData(), &writer, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    sqlite3_create_collation(writer, "CZECH", SQLITE_UTF8, nullptr,
+                             [](void *, int, const void *, int, const void *) { return 0; });
+    QCOMPARE(sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(writer, "INSERT INTO BANKY (Názevbanky, SKP) VALUES ('Zuno', '2310')", nullptr,
+                          nullptr, nullptr),
+             SQLITE_OK);
+    // While the other program is in the middle of writing, the source reads on.
+    QVERIFY(source.refresh());
+    QCOMPARE(source.recordCount(), 3);
+    // Holding the file open never stops the other program from committing.
+    QCOMPARE(sqlite3_exec(writer, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close_v2(writer);
+
+    QVERIFY(source.refresh());
+    QCOMPARE(source.recordCount(), 4);
+}
+
+void TestDataSource::failuresLeaveAnEmptySource_data()
+{
+    QTest::addColumn<QString>("fileContent"); // empty: no file at all
+    QTest::addColumn<QString>("query");
+    QTest::newRow("missing file") << QString() << orderedBanks;
+    QTest::newRow("not a database") << QStringLiteral("Tohle není databáze, jen text.\n") << orderedBanks;
+    QTest::newRow("missing table") << QStringLiteral("(banks)") << QStringLiteral("Select * FROM PSC ORDER BY Obec");
+    QTest::newRow("unfinished key query") << QStringLiteral("(banks)")
+                                          << QStringLiteral("Select * FROM BANKY WHERE ID = ");
+}
+
+void TestDataSource::failuresLeaveAnEmptySource()
+{
+    QFETCH(QString, fileContent);
+    QFETCH(QString, query);
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("Zorvatel.mdb"));
+    if (fileContent == QLatin1String("(banks)")) {
+        path = makeBanks(dir);
+    } else if (!fileContent.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(fileContent.toUtf8().repeated(200));
+    }
+
+    Data source;
+    setUp(source, path, query);
+    QLineEdit box;
+    source.bind(&box, QStringLiteral("Názevbanky"));
+    QVERIFY(!source.refresh());
+    QVERIFY(!source.lastError().isEmpty());
+    QCOMPARE(source.recordCount(), 0);
+    QCOMPARE(source.rows()->columnCount(), 0);
+    QVERIFY(source.bof() && source.eof());
+    QCOMPARE(box.text(), QString());
+    // A read-only source never creates the file it looks for.
+    QCOMPARE(QFile::exists(path), !fileContent.isEmpty());
+}
+
+void TestDataSource::missingColumnBindsToNothing()
+{
+    QTemporaryDir dir;
+    Data source;
+    setUp(source, makeBanks(dir));
+    QLineEdit present;
+    QLineEdit absent;
+    source.bind(&present, QStringLiteral("SKP"));
+    source.bind(&absent, QStringLiteral("Telefon"));
+    QVERIFY(source.refresh());
+    QCOMPARE(present.text(), QStringLiteral("3030"));
+    QCOMPARE(absent.text(), QString());
+}
+
+void TestDataSource::modelsPassTheModelTester()
+{
+    QTemporaryDir dir;
+    Data source;
+    setUp(source, makeBanks(dir));
+
+    zorvatel::directories::DataListModel list;
+    zorvatel::directories::DataGridModel grid;
+    QAbstractItemModelTester listTester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester gridTester(&grid, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    list.setSource(&source, QStringLiteral("Názevbanky"), QStringLiteral("ID"));
+    grid.setSource(&source);
+    QVERIFY(source.refresh());
+
+    QCOMPARE(list.rowCount(), 3);
+    QCOMPARE(list.data(list.index(2, 0)).toString(), QStringLiteral("Česká spořitelna, a.s."));
+    QCOMPARE(list.data(list.index(2, 0), zorvatel::directories::DataListModel::BoundValueRole).toString(),
+             QStringLiteral("5"));
+    QCOMPARE(grid.columnCount(), 3);
+    QCOMPARE(grid.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Názevbanky"));
+    QCOMPARE(grid.data(grid.index(1, 1)).toString(), QStringLiteral("2600"));
+    QVERIFY(!(grid.flags(grid.index(0, 0)) & Qt::ItemIsEditable));
+
+    source.setRecordSource(QStringLiteral("Select * FROM BANKY WHERE ID = 9"));
+    QVERIFY(source.refresh());
+    QCOMPARE(list.rowCount(), 1);
+    QCOMPARE(grid.rowCount(), 1);
+}
+
+QTEST_MAIN(TestDataSource)
+#include "tst_datasource.moc"

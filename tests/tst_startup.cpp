@@ -1,0 +1,211 @@
+#include "TestSupport.h"
+
+#include "app/LogoWindow.h"
+#include "app/Shell.h"
+#include "app/SplashWindow.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using zorvatel::app::Shell;
+using zorvatel::testing::TestServices;
+
+namespace {
+
+// Notes the window state each watched window has when it goes away.
+class ClosingStates : public QObject
+{
+public:
+    void watch(QWidget *window)
+    {
+        if (window)
+            window->installEventFilter(this);
+    }
+    QHash<QString, Qt::WindowStates> states;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide)
+            states.insert(watched->objectName(), static_cast<QWidget *>(watched)->windowState());
+        return false;
+    }
+};
+
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void logoGivesWayToSplashAfterOneSecond();
+    void sloganBlinks();
+    void startButtonOpensMinistriesOnly();
+    void exitButtonEndsWithoutClosingLogo();
+    void leaveShowsClosingLogoThenEnds();
+    void closingLastDirectoryWindowEnds();
+
+private:
+    QWidget *splash();
+    QStringList opened;
+    QTemporaryDir m_dir;
+    std::unique_ptr<TestServices> m_services;
+    std::unique_ptr<Shell> m_shell;
+};
+
+void TestStartup::initTestCase()
+{
+    QVERIFY(!zorvatel::testing::buildDirectoryDatabase(m_dir.path()).isEmpty());
+}
+
+void TestStartup::init()
+{
+    m_services = std::make_unique<TestServices>(m_dir.path());
+    m_shell = std::make_unique<Shell>(m_services->services);
+    opened.clear();
+    connect(&m_shell->windows(), &zorvatel::app::Windows::opened, this,
+            [this](const QString &name) { opened << name; });
+}
+
+void TestStartup::cleanup()
+{
+    const QStringList names = m_shell->windows().openWindows();
+    for (const QString &name : names)
+        delete m_shell->windows().find(name);
+    m_shell.reset();
+    m_services.reset();
+}
+
+QWidget *TestStartup::splash()
+{
+    m_shell->windows().show(QStringLiteral("frmSplash"));
+    return m_shell->windows().find(QStringLiteral("frmSplash"));
+}
+
+void TestStartup::logoGivesWayToSplashAfterOneSecond()
+{
+    ClosingStates closing;
+    bool logoOpenWhenSplashShown = false;
+    connect(&m_shell->windows(), &zorvatel::app::Windows::opened, this, [&](const QString &name) {
+        if (name == QLatin1String("frmSplash"))
+            logoOpenWhenSplashShown = m_shell->windows().isOpen(QStringLiteral("frmLogo"));
+    });
+    QElapsedTimer clock;
+    clock.start();
+    m_shell->start();
+
+    QWidget *logo = m_shell->windows().find(QStringLiteral("frmLogo"));
+    QVERIFY(logo);
+    closing.watch(logo);
+    QCOMPARE(m_shell->windows().openWindows(), QStringList{QStringLiteral("frmLogo")});
+    QCOMPARE(logo->cursor().shape(), Qt::WaitCursor);
+    QCOMPARE(logo->size(), QSize(514, 239));
+    QVERIFY(logo->windowFlags() & Qt::FramelessWindowHint);
+
+    QTRY_VERIFY_WITH_TIMEOUT(m_shell->windows().isOpen(QStringLiteral("frmSplash")), 3000);
+    QVERIFY(clock.elapsed() >= 950);
+    QVERIFY(logoOpenWhenSplashShown);
+    QCOMPARE(m_shell->windows().openWindows(), QStringList{QStringLiteral("frmSplash")});
+    QCOMPARE(closing.states.value(QStringLiteral("frmLogo")), Qt::WindowMinimized);
+    QCOMPARE(m_services->process.ends, 0);
+}
+
+void TestStartup::sloganBlinks()
+{
+    auto *window = qobject_cast<zorvatel::app::SplashWindow *>(splash());
+    QVERIFY(window);
+    QLabel *slogan = window->slogan();
+    QCOMPARE(slogan->text(), QStringLiteral("Databázový a informační program s více než 100.000 údajů"));
+    QCOMPARE(window->timer()->interval(), 800);
+    // Visible from 0 to 800 ms, hidden to 1600 ms, visible again to 2400 ms.
+    QVERIFY(slogan->isVisible());
+    QTest::qWait(1200);
+    QVERIFY(!slogan->isVisible());
+    QTest::qWait(800);
+    QVERIFY(slogan->isVisible());
+}
+
+void TestStartup::startButtonOpensMinistriesOnly()
+{
+    ClosingStates closing;
+    QWidget *window = splash();
+    closing.watch(window);
+    auto *start = window->findChild<QPushButton *>(QStringLiteral("ARButton1"));
+    QVERIFY(start);
+    QTest::mouseClick(start, Qt::LeftButton);
+
+    QCOMPARE(m_shell->windows().openWindows(), QStringList{QStringLiteral("frmMinisterstva")});
+    QCOMPARE(opened, (QStringList{QStringLiteral("frmSplash"), QStringLiteral("frmMinisterstva")}));
+    QCOMPARE(closing.states.value(QStringLiteral("frmSplash")), Qt::WindowMinimized);
+    QTest::qWait(50);
+    QCOMPARE(m_services->process.ends, 0);
+}
+
+void TestStartup::exitButtonEndsWithoutClosingLogo()
+{
+    auto *exit = splash()->findChild<QPushButton *>(QStringLiteral("ARButton3"));
+    QVERIFY(exit);
+    QCOMPARE(exit->text(), QStringLiteral("&Ukončit program Zorvatel"));
+    QTest::mouseClick(exit, Qt::LeftButton);
+    QTRY_COMPARE(m_services->process.ends, 1);
+    QVERIFY(m_shell->windows().openWindows().isEmpty());
+    QVERIFY(!opened.contains(QStringLiteral("frmTerminate")));
+}
+
+void TestStartup::leaveShowsClosingLogoThenEnds()
+{
+    ClosingStates closing;
+    QWidget *ministries = m_shell->windows().show(QStringLiteral("frmMinisterstva"));
+    // A window without an owner that is still open does not keep the program alive.
+    QWidget *other = splash();
+    QVERIFY(ministries && other);
+    auto *leave = ministries->findChild<QAction *>(QStringLiteral("mnuKonec"));
+    QVERIFY(leave);
+    QCOMPARE(leave->text(), QStringLiteral("&Konec"));
+
+    bool directoryClosedFirst = false;
+    connect(&m_shell->windows(), &zorvatel::app::Windows::opened, this, [&](const QString &name) {
+        if (name == QLatin1String("frmTerminate")) {
+            directoryClosedFirst = !m_shell->windows().isOpen(QStringLiteral("frmMinisterstva"));
+            closing.watch(m_shell->windows().find(name));
+        }
+    });
+    QElapsedTimer clock;
+    clock.start();
+    leave->trigger();
+    QVERIFY(directoryClosedFirst);
+    QVERIFY(m_shell->windows().isOpen(QStringLiteral("frmTerminate")));
+    QCOMPARE(m_shell->windows().find(QStringLiteral("frmTerminate"))->size(), QSize(507, 234));
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_services->process.ends, 1, 3000);
+    QVERIFY(clock.elapsed() >= 950);
+    QCOMPARE(closing.states.value(QStringLiteral("frmTerminate")), Qt::WindowNoState);
+    QTest::qWait(50);
+    QCOMPARE(m_services->process.ends, 1);
+}
+
+void TestStartup::closingLastDirectoryWindowEnds()
+{
+    QWidget *banks = m_shell->windows().show(QStringLiteral("frmBanky"));
+    QVERIFY(banks);
+    QTest::qWait(20);
+    QCOMPARE(m_services->process.ends, 0);
+    banks->close();
+    QTRY_COMPARE(m_services->process.ends, 1);
+    QVERIFY(!opened.contains(QStringLiteral("frmTerminate")));
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
