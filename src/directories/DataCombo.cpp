@@ -1,5 +1,6 @@
 #include "directories/DataCombo.h"
 
+#include "directories/DataListView.h"
 #include "directories/DataModels.h"
 
 #include <QLineEdit>
@@ -11,12 +12,10 @@ namespace zorvatel::directories {
 DataCombo::DataCombo(QWidget *parent)
     : QFrame(parent)
     , m_edit(new QLineEdit(this))
-    , m_list(new QListView(this))
+    , m_list(new DataListView(this))
     , m_model(new DataListModel(this))
 {
     m_list->setModel(m_model);
-    // Without uniform sizes the view would measure every row of a large list.
-    m_list->setUniformItemSizes(true);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     setFocusProxy(m_edit);

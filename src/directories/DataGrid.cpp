@@ -3,25 +3,34 @@
 #include "directories/DataModels.h"
 #include "platform/Fonts.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QPainter>
 #include <QStyledItemDelegate>
 
 namespace zorvatel::directories {
 
 namespace {
 
-// Cells are drawn on the window colour; the area past the last cell keeps
-// the grey of the view's background.
+const QColor gridLineColour(192, 192, 192);
+const QColor beyondCellsColour(128, 128, 128);
+
+// Cells are drawn on the window colour with light grey lines at their right
+// and bottom edges; the area past the last cell keeps the grey of the view.
 class CellDelegate : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->backgroundBrush = option->palette.brush(QPalette::Base);
+        painter->fillRect(option.rect, QApplication::palette().brush(QPalette::Base));
+        QStyledItemDelegate::paint(painter, option, index);
+        painter->save();
+        painter->setPen(gridLineColour);
+        painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
+        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+        painter->restore();
     }
 };
 
@@ -43,8 +52,10 @@ DataGrid::DataGrid(platform::Twips twips, QWidget *parent)
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setMinimumSectionSize(0);
-    setStyleSheet(QStringLiteral("QTableView { gridline-color: rgb(192, 192, 192);"
-                                 " background-color: rgb(128, 128, 128); }"));
+    setShowGrid(false);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, beyondCellsColour);
+    setPalette(pal);
     connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::applyColumnWidths);
 }
 

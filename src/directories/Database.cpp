@@ -50,7 +50,9 @@ std::shared_ptr<Database> Database::open(const QString &path, Options options, Q
     }
 
     sqlite3 *db = nullptr;
-    const int flags = (options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+    // Connections are used by the user-interface thread alone, so they need
+    // no locking of their own.
+    const int flags = (options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         if (error)
@@ -109,6 +111,10 @@ std::shared_ptr<const RecordTable> Database::query(const QString &sql, QString *
         return nullptr;
     }
     auto rows = RecordTable::read(statement.handle, error);
+    sqlite3_finalize(statement.handle);
+    statement.handle = nullptr;
+    // The rows are in memory now; the pages they came from are not needed.
+    sqlite3_db_release_memory(m_db);
     if (rows && m_options.readOnly) {
         // Key queries differ on every choice; forget the ones nobody holds.
         if (m_memo.size() > 32)

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Sets up a Debian 12 machine for Zorvatel, builds it, and then starts it
+# ("start") or runs the whole test suite ("test").
+set -euo pipefail
+cd "$(dirname "$0")"
+
+usage() {
+    echo "usage: $0 start|test" >&2
+    exit 2
+}
+[ $# -eq 1 ] || usage
+case "$1" in start|test) ;; *) usage ;; esac
+
+packages=(
+    build-essential cmake pkg-config
+    qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
+    libsqlite3-dev libicu-dev
+    fonts-liberation2 fonts-dejavu-core
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$package")
+    fi
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DZORVATEL_WERROR=ON
+cmake --build build --parallel "$(nproc)"
+
+if [ "$1" = start ]; then
+    exec build/bin/zorvatel
+fi
+cd build
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure
