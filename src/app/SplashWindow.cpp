@@ -71,7 +71,7 @@ SplashWindow::SplashWindow(QWidget *parent)
     version->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     twips.place(version, 4680, 2280, 1470, 285);
 
-    QLabel *authors = label(QStringLiteral("lblAuthors"), QStringLiteral("Program připravil tým K.R.T. software"),
+    QLabel *authors = label(QStringLiteral("lblAuthors"), QStringLiteral("© 2026 K.R.T. software"),
                             designedFont(platform::arial(), 8.25), frame);
     twips.place(authors, 3600, 2640, 2655, 255);
 

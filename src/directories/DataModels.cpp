@@ -55,6 +55,7 @@ QVariant DataListModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
+    case Qt::ToolTipRole: // a long name does not fit the narrow list
         return shownText(index.row());
     case BoundValueRole:
         return boundText(index.row());

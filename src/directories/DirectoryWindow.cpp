@@ -10,7 +10,6 @@
 #include "widgets/TabbedContainer.h"
 #include "widgets/WindowKit.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -43,10 +42,16 @@ QGroupBox *frame(const QString &caption, QWidget *parent)
     return box;
 }
 
+// The window's own font, which most controls use.
+QFont windowFont()
+{
+    return platform::designedFont(platform::msSansSerif(), 8.25);
+}
+
 // A frame's bold font must not spread to what it holds.
 void useWindowFont(QWidget *control)
 {
-    control->setFont(QApplication::font());
+    control->setFont(windowFont());
 }
 
 QIcon picture(const char *resource)
@@ -66,6 +71,7 @@ DirectoryWindow::DirectoryWindow(const Directory &directory, const platform::Ser
     setObjectName(directory.formName);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(directory.caption);
+    setFont(windowFont());
 
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
@@ -119,6 +125,9 @@ void DirectoryWindow::buildSearchTab(QWidget *page)
     instruction->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     useWindowFont(instruction);
     m_twips.place(instruction, 360, 360, m_directory.instructionWidth, 495);
+    // Our fonts run a little wider than the ones the window was drawn with;
+    // the instruction may take a third line, which still ends above the list.
+    instruction->resize(instruction->width(), qMax(instruction->height(), instruction->heightForWidth(instruction->width())));
 
     m_combo = new DataCombo(m_fraHledani);
     m_combo->setObjectName(QStringLiteral("DBCombo1"));
@@ -157,6 +166,7 @@ void DirectoryWindow::buildDetailFrame(QWidget *page)
 
         auto *label = new QLabel(field.caption, m_fraDetaily);
         label->setObjectName(field.labelName);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         useWindowFont(label);
         const double labelWidth = upperRow ? 1815 : (row == 5 ? m_directory.label2Width : m_directory.label3Width);
         m_twips.place(label, 240, labelTops[row], labelWidth, upperRow ? 375 : 255);
