@@ -204,7 +204,9 @@ void TestDirectoryWindow::followsItsSize()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const zorvatel::platform::Twips twips = zorvatel::platform::Twips::forWidget(&window);
 
-    window.resize(1000, 700);
+    window.showMaximized();
+    QTRY_VERIFY(window.isMaximized());
+    QTRY_VERIFY(window.width() > 700);
     const LayoutSizes &s = window.layout().sizes();
     const QSize client = window.centralWidget()->size();
     QCOMPARE(window.tabs()->size(), QSize(client.width(), client.height() - 27));
@@ -217,6 +219,8 @@ void TestDirectoryWindow::followsItsSize()
     QVERIFY(window.refusedSteps().isEmpty());
 
     // Narrower than the detail panel's allowance: that step alone is refused.
+    window.showNormal();
+    QTRY_VERIFY(!window.isMaximized());
     const int detailWidth = window.findChild<QWidget *>(QStringLiteral("fraDetaily"))->width();
     window.resize(240, 500);
     QVERIFY(window.refusedSteps().contains(5));
