@@ -11,6 +11,7 @@
 #include "platform/Twips.h"
 #include "widgets/TabbedContainer.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -80,6 +81,15 @@ private Q_SLOTS:
     void ministriesWebAddressReadsAsALink();
     void badDatabaseStillOpens_data();
     void badDatabaseStillOpens();
+
+    void typingMovesTheListButNotTheDetail();
+    void choosingShowsTheRowByItsKey_data();
+    void choosingShowsTheRowByItsKey();
+    void keyQueryTakesOnlyAWholeNumber_data();
+    void keyQueryTakesOnlyAWholeNumber();
+    void choiceWithoutAKeyChangesNothing();
+    void gridSortsOnClickAndKeepsItsOrder();
+    void keyboardReachesListAndGrid();
 
 private:
     void addDirectoryRows();
@@ -314,6 +324,163 @@ void TestDirectoryWindow::badDatabaseStillOpens()
     QCOMPARE(header, columns);
     QCOMPARE(window.box(QStringLiteral("Text2"))->text(), rows ? QStringLiteral("2010") : QString());
     QCOMPARE(window.box(QStringLiteral("txtTel"))->text(), QString());
+}
+
+void TestDirectoryWindow::typingMovesTheListButNotTheDetail()
+{
+    DirectoryWindow window(directory(DirectoryId::Psc), m_services->services);
+    window.show();
+    const QString firstName = window.box(QStringLiteral("txtNazev"))->text();
+
+    QTest::keyClicks(window.searchList()->editor(), QStringLiteral("olomo"));
+    const int row = window.searchList()->currentRow();
+    QVERIFY(row >= 0);
+    QVERIFY(window.searchList()->list()->model()->index(row, 0).data().toString().startsWith(QStringLiteral("Olomouc")));
+    QVERIFY(window.searchList()->lastSearchFound());
+    QCOMPARE(window.box(QStringLiteral("txtNazev"))->text(), firstName);
+    QCOMPARE(window.detailSource()->recordSource(), window.directory().orderedQuery);
+
+    // Nothing begins with this: the list stays and the text turns red.
+    QTest::keyClicks(window.searchList()->editor(), QStringLiteral("qq"));
+    QCOMPARE(window.searchList()->currentRow(), row);
+    QVERIFY(!window.searchList()->lastSearchFound());
+    QCOMPARE(window.searchList()->editor()->palette().color(QPalette::Text), QColor(Qt::red));
+    QVERIFY(m_services->messageBoxes.shown.isEmpty());
+}
+
+void TestDirectoryWindow::choosingShowsTheRowByItsKey_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("click") << QStringLiteral("click");
+    QTest::newRow("Enter in the field") << QStringLiteral("enter");
+}
+
+void TestDirectoryWindow::choosingShowsTheRowByItsKey()
+{
+    QFETCH(QString, how);
+    DirectoryWindow window(directory(DirectoryId::Banky), m_services->services);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    DataCombo *combo = window.searchList();
+    const int listRows = combo->list()->model()->rowCount();
+
+    QTest::keyClicks(combo->editor(), QStringLiteral("fio"));
+    const int row = combo->currentRow();
+    const QString id = combo->boundText();
+    QVERIFY(!id.isEmpty());
+    QListView *list = combo->list();
+    const QRect cell = list->visualRect(list->model()->index(row, 0));
+    if (how == QLatin1String("click"))
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    else
+        QTest::keyClick(combo->editor(), Qt::Key_Return);
+
+    QCOMPARE(window.detailSource()->recordSource(), QStringLiteral("Select * FROM BANKY WHERE ID = ") + id);
+    QCOMPARE(window.detailSource()->recordCount(), 1);
+    QCOMPARE(window.box(QStringLiteral("txtNazev"))->text(), QStringLiteral("Fio banka, a.s."));
+    QCOMPARE(window.box(QStringLiteral("Text2"))->text(), QStringLiteral("2010"));
+    QCOMPARE(combo->text(), QStringLiteral("Fio banka, a.s."));
+    // The list and the grid are left as they were.
+    QCOMPARE(window.listSource()->recordSource(), window.directory().orderedQuery);
+    QCOMPARE(window.gridSource()->recordSource(), window.directory().orderedQuery);
+    QCOMPARE(combo->list()->model()->rowCount(), listRows);
+    QCOMPARE(window.grid()->model()->rowCount(), listRows);
+
+    // What the user types into a box stays until the next choice.
+    window.box(QStringLiteral("txtTel"))->setText(QStringLiteral("224 000 000"));
+    window.chooseRow();
+    QCOMPARE(window.box(QStringLiteral("txtTel"))->text(), QString());
+}
+
+void TestDirectoryWindow::keyQueryTakesOnlyAWholeNumber_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("query");
+    QTest::newRow("17") << QStringLiteral("17") << QStringLiteral("Select * FROM BANKY WHERE ID = 17");
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("injected") << QStringLiteral("17 OR 1=1") << QString();
+    QTest::newRow("statement") << QStringLiteral("1; DROP TABLE BANKY") << QString();
+    QTest::newRow("negative") << QStringLiteral("-1") << QString();
+    QTest::newRow("blank") << QStringLiteral(" 17") << QString();
+    QTest::newRow("exponent") << QStringLiteral("1e3") << QString();
+}
+
+void TestDirectoryWindow::keyQueryTakesOnlyAWholeNumber()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, query);
+    QCOMPARE(directory(DirectoryId::Banky).keyQueryFor(key), query);
+}
+
+void TestDirectoryWindow::choiceWithoutAKeyChangesNothing()
+{
+    DirectoryWindow window(directory(DirectoryId::Fu), m_services->services);
+    window.show();
+    const QString first = window.box(QStringLiteral("txtNazev"))->text();
+    QVERIFY(!first.isEmpty());
+    // No row is current until the user picks one: the bound value is empty.
+    QCOMPARE(window.searchList()->boundText(), QString());
+    window.chooseRow();
+    QCOMPARE(window.detailSource()->recordSource(), window.directory().orderedQuery);
+    QCOMPARE(window.box(QStringLiteral("txtNazev"))->text(), first);
+    QVERIFY(m_services->messageBoxes.shown.isEmpty());
+}
+
+void TestDirectoryWindow::gridSortsOnClickAndKeepsItsOrder()
+{
+    DirectoryWindow window(directory(DirectoryId::Psc), m_services->services);
+    window.show();
+    window.tabs()->setCurrentIndex(1);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    DataGrid *grid = window.grid();
+    const QStringList columns = window.gridSource()->rows()->columnNames();
+    const int psc = static_cast<int>(columns.indexOf(QStringLiteral("PSČ")));
+    QVERIFY(psc >= 0);
+
+    QHeaderView *header = grid->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(psc) + 5, header->height() / 2));
+    QCOMPARE(grid->sortColumns(), std::vector<int>{psc});
+    const QAbstractItemModel *model = grid->model();
+    const int rows = model->rowCount();
+    QVERIFY(rows > 1000);
+    for (int r = 1; r < rows; ++r) {
+        const QString before = model->index(r - 1, psc).data().toString();
+        const QString after = model->index(r, psc).data().toString();
+        QVERIFY2(before <= after, qPrintable(before + QStringLiteral(" > ") + after));
+    }
+    const QString top = model->index(0, 0).data().toString();
+
+    // Choosing in the list afterwards leaves the grid's order alone.
+    window.tabs()->setCurrentIndex(0);
+    QTest::keyClicks(window.searchList()->editor(), QStringLiteral("Olomouc"));
+    QTest::keyClick(window.searchList()->editor(), Qt::Key_Return);
+    QCOMPARE(window.box(QStringLiteral("txtNazev"))->text(), QStringLiteral("Olomouc"));
+    QCOMPARE(model->index(0, 0).data().toString(), top);
+}
+
+void TestDirectoryWindow::keyboardReachesListAndGrid()
+{
+    DirectoryWindow window(directory(DirectoryId::Ministerstva), m_services->services);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QCOMPARE(QApplication::focusWidget(), window.searchList()->editor());
+
+    // Arrows in the field move in the list; Tab goes on to the list.
+    QTest::keyClick(window.searchList()->editor(), Qt::Key_Down);
+    QCOMPARE(window.searchList()->currentRow(), 0);
+    QTest::keyClick(window.searchList()->editor(), Qt::Key_Down);
+    QCOMPARE(window.searchList()->currentRow(), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), window.searchList()->list());
+    QTest::keyClick(window.searchList()->list(), Qt::Key_Down);
+    QCOMPARE(window.searchList()->currentRow(), 2);
+
+    window.tabs()->setCurrentIndex(1);
+    window.grid()->setFocus();
+    QCOMPARE(QApplication::focusWidget(), window.grid());
+    QVERIFY(window.grid()->focusPolicy() & Qt::TabFocus);
 }
 
 QTEST_MAIN(TestDirectoryWindow)

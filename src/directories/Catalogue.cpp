@@ -1,6 +1,7 @@
 #include "directories/Catalogue.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 namespace zorvatel::directories {
 
@@ -103,6 +104,12 @@ const DetailField *Directory::field(const QString &boxName) const
             return &f;
     }
     return nullptr;
+}
+
+QString Directory::keyQueryFor(const QString &key) const
+{
+    static const QRegularExpression wholeNumber(QStringLiteral("^[0-9]{1,18}$"));
+    return wholeNumber.match(key).hasMatch() ? keyQuery + key : QString();
 }
 
 const QList<Directory> &catalogue()

@@ -52,6 +52,10 @@ struct Directory
     std::optional<QPoint> dialButton;
     bool hasWebButton;
 
+    // The key query for a chosen row's ID; empty unless the ID is a whole
+    // number, so that nothing but a key ever lands in the query text.
+    QString keyQueryFor(const QString &key) const;
+
     int gridColumnCount() const { return static_cast<int>(loadDivisors.size()) + 1; }
     const DetailField *field(const QString &boxName) const;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 struct sqlite3;
@@ -22,6 +23,16 @@ public:
     int compare(std::string_view a, std::string_view b) const;
     bool registerOn(sqlite3 *db) const;
 
+    // Appends the sort key of a text, its terminating zero included: keys
+    // compared byte by byte (strcmp) give the Czech order.
+    void appendSortKey(std::string_view utf8, std::string *key) const;
+    // The key of the letters alone: case and the accents that only break
+    // ties (á é ě í ó ú ů ý ď ť ň) do not count; č ř š ž and ch still do.
+    std::string primaryKey(std::string_view utf8) const;
+    // Every text that begins with the prefix, letters alone counted, has a
+    // primary key k with lower <= k < upper (by strcmp).
+    void prefixBounds(std::string_view prefix, std::string *lower, std::string *upper) const;
+
     CzechCollation(const CzechCollation &) = delete;
     CzechCollation &operator=(const CzechCollation &) = delete;
 
@@ -30,6 +41,7 @@ private:
     ~CzechCollation();
 
     UCollator *m_collator = nullptr;
+    UCollator *m_primary = nullptr;
 };
 
 } // namespace zorvatel::directories

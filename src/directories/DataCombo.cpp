@@ -2,6 +2,10 @@
 
 #include "directories/DataListView.h"
 #include "directories/DataModels.h"
+#include "directories/QuickSearch.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
 
 #include <QLineEdit>
 #include <QListView>
@@ -19,7 +23,68 @@ DataCombo::DataCombo(QWidget *parent)
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     setFocusProxy(m_edit);
-    connect(m_list, &QListView::clicked, this, &DataCombo::rowClicked);
+    setFocusPolicy(Qt::StrongFocus);
+    m_list->setFocusPolicy(Qt::StrongFocus);
+    m_edit->installEventFilter(this);
+    m_list->installEventFilter(this);
+    connect(m_list, &QListView::clicked, this, &DataCombo::choose);
+    connect(m_list, &QListView::doubleClicked, this, &DataCombo::choose);
+    connect(m_edit, &QLineEdit::textEdited, this, &DataCombo::search);
+    connect(m_edit, &QLineEdit::returnPressed, this, &DataCombo::choose);
+    // A new set of rows needs a new search over them.
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_search.reset(); });
+}
+
+DataCombo::~DataCombo() = default;
+
+bool DataCombo::search(const QString &typed)
+{
+    if (!m_search)
+        m_search = std::make_unique<QuickSearch>(m_model->rows(), m_model->listColumn());
+    const QuickSearch::Result result = m_search->find(typed);
+    if (result.row >= 0)
+        setCurrentRow(result.row);
+    showFound(result.row >= 0);
+    return m_found;
+}
+
+void DataCombo::showFound(bool found)
+{
+    // Nothing found: the list stays where it was and the typed text turns red.
+    if (found == m_found)
+        return;
+    m_found = found;
+    QPalette pal = m_edit->palette();
+    pal.setColor(QPalette::Text, found ? QPalette().color(QPalette::Text) : QColor(Qt::red));
+    m_edit->setPalette(pal);
+}
+
+void DataCombo::choose()
+{
+    const int row = currentRow();
+    if (row >= 0) {
+        m_edit->setText(m_model->shownText(row));
+        showFound(true);
+    }
+    Q_EMIT chosen();
+}
+
+bool DataCombo::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QFrame::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (watched == m_list && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        choose();
+        return true;
+    }
+    // The arrows in the edit field move in the list, as in any combo box.
+    if (watched == m_edit
+        && (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown)) {
+        QCoreApplication::sendEvent(m_list, event);
+        return true;
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 void DataCombo::setRowSource(Data *source, const QString &listField, const QString &boundColumn)
@@ -50,13 +115,6 @@ QString DataCombo::boundText() const
 QString DataCombo::text() const
 {
     return m_edit->text();
-}
-
-void DataCombo::rowClicked(const QModelIndex &index)
-{
-    if (index.isValid())
-        m_edit->setText(m_model->shownText(index.row()));
-    Q_EMIT clicked();
 }
 
 void DataCombo::resizeEvent(QResizeEvent *event)

@@ -2,6 +2,8 @@
 
 #include <QFrame>
 
+#include <memory>
+
 class QLineEdit;
 class QListView;
 
@@ -9,6 +11,7 @@ namespace zorvatel::directories {
 
 class Data;
 class DataListModel;
+class QuickSearch;
 
 // The data-bound combo list: an edit field over a list that is always open.
 // The list shows one column of its row source and carries another (the key)
@@ -19,6 +22,7 @@ class DataCombo : public QFrame
 
 public:
     explicit DataCombo(QWidget *parent = nullptr);
+    ~DataCombo() override;
 
     void setRowSource(Data *source, const QString &listField, const QString &boundColumn);
 
@@ -33,19 +37,29 @@ public:
     QString boundText() const;
     QString text() const;
 
+    // Moves the list to the first row that begins with the text, as typing
+    // does; false, and the list stays, when no row does.
+    bool search(const QString &typed);
+    bool lastSearchFound() const { return m_found; }
+
 Q_SIGNALS:
-    // A click on a row of the list.
-    void clicked();
+    // The user chose the list's current row: a click on the list, a double
+    // click, or Enter in the list or the edit field.
+    void chosen();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void rowClicked(const QModelIndex &index);
+    void choose();
+    void showFound(bool found);
 
     QLineEdit *m_edit = nullptr;
     QListView *m_list = nullptr;
     DataListModel *m_model = nullptr;
+    mutable std::unique_ptr<QuickSearch> m_search;
+    bool m_found = true;
 };
 
 } // namespace zorvatel::directories

@@ -57,6 +57,30 @@ DataGrid::DataGrid(platform::Twips twips, QWidget *parent)
     pal.setColor(QPalette::Base, beyondCellsColour);
     setPalette(pal);
     connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::applyColumnWidths);
+    // Every click on the grid sorts it, on a cell or on a column's title.
+    connect(this, &QTableView::clicked, this, &DataGrid::sortOnClick);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::sortOnClick);
+}
+
+std::vector<int> DataGrid::sortColumns() const
+{
+    std::vector<int> columns;
+    if (selectionModel()) {
+        for (const QItemSelectionRange &range : selectionModel()->selection()) {
+            for (int c = range.left(); c <= range.right(); ++c)
+                columns.push_back(c);
+        }
+    }
+    if (columns.empty() && currentIndex().isValid())
+        columns.push_back(currentIndex().column());
+    std::sort(columns.begin(), columns.end());
+    columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+    return columns;
+}
+
+void DataGrid::sortOnClick()
+{
+    m_model->sortBy(sortColumns());
 }
 
 void DataGrid::setDataSource(Data *source)

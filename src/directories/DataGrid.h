@@ -27,8 +27,13 @@ public:
     double colWidth(int column) const;
     void setColWidths(const std::vector<int> &twips);
 
+    // The columns a click sorts by: those the selection spans, left to
+    // right, or the current cell's column.
+    std::vector<int> sortColumns() const;
+
 private:
     void applyColumnWidths();
+    void sortOnClick();
 
     platform::Twips m_twips;
     DataGridModel *m_model = nullptr;

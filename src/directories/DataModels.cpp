@@ -1,7 +1,10 @@
 #include "directories/DataModels.h"
 
 #include "directories/Data.h"
+#include "directories/GridSort.h"
 #include "directories/RecordTable.h"
+
+#include <numeric>
 
 namespace zorvatel::directories {
 
@@ -84,7 +87,33 @@ void DataGridModel::reload()
 {
     beginResetModel();
     m_rows = m_source ? m_source->rows() : RecordTable::empty();
+    m_order.clear();
     endResetModel();
+}
+
+int DataGridModel::sourceRow(int row) const
+{
+    return m_order.empty() ? row : static_cast<int>(m_order[static_cast<size_t>(row)]);
+}
+
+void DataGridModel::sortBy(const std::vector<int> &columns)
+{
+    std::vector<int> valid;
+    for (int column : columns) {
+        if (column >= 0 && column < columnCount())
+            valid.push_back(column);
+    }
+    if (valid.empty() || rowCount() < 2)
+        return;
+    std::vector<uint32_t> order = m_order;
+    if (order.empty()) {
+        order.resize(static_cast<size_t>(rowCount()));
+        std::iota(order.begin(), order.end(), 0u);
+    }
+    // The rows move under the views' selections, which stay where they are.
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    m_order = sortRows(*m_rows, order, valid);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 int DataGridModel::rowCount(const QModelIndex &parent) const
@@ -102,7 +131,7 @@ QVariant DataGridModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.model() != this || index.row() >= rowCount() || index.column() >= columnCount())
         return {};
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return m_rows->text(index.row(), index.column());
+        return m_rows->text(sourceRow(index.row()), index.column());
     return {};
 }
 

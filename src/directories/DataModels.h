@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <vector>
 
 namespace zorvatel::directories {
 
@@ -29,6 +30,8 @@ public:
 
     QString shownText(int row) const;
     QString boundText(int row) const;
+    const std::shared_ptr<const RecordTable> &rows() const { return m_rows; }
+    int listColumn() const { return m_listIndex; }
 
 private:
     void reload();
@@ -57,11 +60,18 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
+    // Sorts the shown rows, ascending, by the columns (the first the first
+    // key); rows that compare equal keep their order. The source is untouched.
+    void sortBy(const std::vector<int> &columns);
+    // The table row shown at a grid row.
+    int sourceRow(int row) const;
+
 private:
     void reload();
 
     QPointer<Data> m_source;
     std::shared_ptr<const RecordTable> m_rows;
+    std::vector<uint32_t> m_order; // empty: the source's own order
 };
 
 } // namespace zorvatel::directories

@@ -138,6 +138,7 @@ void DirectoryWindow::buildSearchTab(QWidget *page)
     m_combo->editor()->setAccessibleDescription(m_directory.instruction);
     m_combo->list()->setAccessibleName(m_directory.listFrameCaption);
     m_combo->setRowSource(m_data1, m_directory.listColumn, QStringLiteral("ID"));
+    connect(m_combo, &DataCombo::chosen, this, &DirectoryWindow::chooseRow);
     instruction->setBuddy(m_combo->editor());
 
     buildDetailFrame(page);
@@ -240,6 +241,16 @@ void DirectoryWindow::load()
         source->setRecordSource(m_directory.orderedQuery);
     }
     m_grid->setColWidths(m_layout.sizes().columnWidths);
+}
+
+void DirectoryWindow::chooseRow()
+{
+    // The list and the grid keep their rows; only the detail source moves.
+    const QString query = m_directory.keyQueryFor(m_combo->boundText());
+    if (query.isEmpty())
+        return;
+    m_data2->setRecordSource(query);
+    m_data2->refresh();
 }
 
 void DirectoryWindow::upravRozmery()

@@ -51,6 +51,10 @@ public:
     // The steps the last layout refused, for whoever wants to know.
     const QList<int> &refusedSteps() const { return m_refused; }
 
+    // Shows the search list's current row in the detail panel: the row's key
+    // goes into the key query of the detail source, which runs it.
+    void chooseRow();
+
 Q_SIGNALS:
     void notesRequested();
     void printRequested();
