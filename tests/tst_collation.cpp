@@ -4,6 +4,11 @@
 #include "directories/Data.h"
 #include "directories/RecordTable.h"
 
+#include <cstring>
+#include <numeric>
+
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,6 +22,8 @@ private Q_SLOTS:
     void ordersCzechPairs_data();
     void ordersCzechPairs();
     void orderedQueryFollowsCzechOrder();
+    void fastKeysOrderLikeTheCollator();
+    void fastKeysLeaveOtherScriptsToTheCollator();
 };
 
 void TestCollation::ordersCzechPairs_data()
@@ -82,6 +89,60 @@ void TestCollation::orderedQueryFollowsCzechOrder()
     for (int row = 0; row < source.recordCount(); ++row)
         got << source.rows()->text(row, 0);
     QCOMPARE(got, expected);
+}
+
+void TestCollation::fastKeysOrderLikeTheCollator()
+{
+    // Every text value of the shipped data, and words built to hit the hard
+    // cases: ch in every case, accents against case, punctuation and digits.
+    QStringList texts;
+    for (const QString &name : {QStringLiteral("ministerstva.csv"), QStringLiteral("banky.csv"),
+                                QStringLiteral("psc.csv"), QStringLiteral("fu.csv")}) {
+        QFile file(QDir(zorvatel::testing::dataFolder()).filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        for (const QByteArray &line : file.readAll().split('\n'))
+            texts << QString::fromUtf8(line).split(QLatin1Char(','));
+    }
+    const QStringList letters{QStringLiteral("c"), QStringLiteral("C"), QStringLiteral("h"), QStringLiteral("H"),
+                              QStringLiteral("a"), QStringLiteral("á"), QStringLiteral("Á"), QStringLiteral("ä"),
+                              QStringLiteral("e"), QStringLiteral("ě"), QStringLiteral("é"), QStringLiteral("č"),
+                              QStringLiteral("Č"), QStringLiteral("ř"), QStringLiteral("r"), QStringLiteral("š"),
+                              QStringLiteral("ů"), QStringLiteral("ú"), QStringLiteral("ž"), QStringLiteral("z"),
+                              QStringLiteral(" "), QStringLiteral("-"), QStringLiteral("."), QStringLiteral("1"),
+                              QStringLiteral("ó"), QStringLiteral("ô"), QStringLiteral("ď"), QStringLiteral("i")};
+    for (const QString &a : letters)
+        for (const QString &b : letters)
+            for (const QString &c : {QStringLiteral("h"), QStringLiteral("H"), QStringLiteral("a"), QString()})
+                texts << a + b + c;
+    texts.removeDuplicates();
+
+    std::vector<std::string> utf8;
+    for (const QString &t : std::as_const(texts))
+        utf8.push_back(t.toStdString());
+    const CzechCollation &czech = CzechCollation::instance();
+    std::vector<std::string> fast(utf8.size());
+    for (size_t i = 0; i < utf8.size(); ++i)
+        QVERIFY2(czech.appendFastSortKey(utf8[i], &fast[i]), utf8[i].c_str());
+
+    std::vector<size_t> byCollator(utf8.size());
+    std::iota(byCollator.begin(), byCollator.end(), size_t(0));
+    std::vector<size_t> byFastKey = byCollator;
+    std::stable_sort(byCollator.begin(), byCollator.end(),
+                     [&](size_t a, size_t b) { return czech.compare(utf8[a], utf8[b]) < 0; });
+    std::stable_sort(byFastKey.begin(), byFastKey.end(),
+                     [&](size_t a, size_t b) { return std::strcmp(fast[a].c_str(), fast[b].c_str()) < 0; });
+    for (size_t i = 0; i < utf8.size(); ++i)
+        QVERIFY2(byCollator[i] == byFastKey[i], (utf8[byCollator[i]] + " / " + utf8[byFastKey[i]]).c_str());
+}
+
+void TestCollation::fastKeysLeaveOtherScriptsToTheCollator()
+{
+    const CzechCollation &czech = CzechCollation::instance();
+    for (const char *text : {"Ελλάδα", "Straße", "Łódź", "€ 12", "Œuvre"}) {
+        std::string key = "x";
+        QVERIFY2(!czech.appendFastSortKey(text, &key), text);
+        QCOMPARE(key, std::string("x"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCollation)

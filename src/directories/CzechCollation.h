@@ -26,6 +26,13 @@ public:
     // Appends the sort key of a text, its terminating zero included: keys
     // compared byte by byte (strcmp) give the Czech order.
     void appendSortKey(std::string_view utf8, std::string *key) const;
+    // The same order as appendSortKey's keys, written many times faster from
+    // a table of the characters Czech and other Latin-script text is made of
+    // (derived from the collator itself). False, with nothing appended, when
+    // the text holds a character outside that table; keys of the two kinds
+    // must not be compared with each other.
+    bool appendFastSortKey(std::string_view utf8, std::string *key) const;
+
     // The key of the letters alone: case and the accents that only break
     // ties (á é ě í ó ú ů ý ď ť ň) do not count; č ř š ž and ch still do.
     std::string primaryKey(std::string_view utf8) const;

@@ -43,6 +43,9 @@ CellKind classify(std::string_view cell, double *number)
         --end;
     if (begin == end)
         return CellKind::Empty;
+    const char lead = cell[begin];
+    if (lead != '+' && lead != '-' && (lead < '0' || lead > '9'))
+        return CellKind::Text; // most text is told at its first character
 
     std::string digits(cell.substr(begin, end - begin));
     size_t i = 0;
@@ -84,23 +87,37 @@ std::vector<uint32_t> sortRows(const RecordTable &table, const std::vector<uint3
     PodBuffer<char> keys;
     std::vector<uint32_t> ends(rows);
     std::string key;
-    for (size_t position = 0; position < rows; ++position) {
-        key.clear();
-        const int row = static_cast<int>(order[position]);
-        for (int column : columns) {
-            const std::string_view cell = table.cell(row, column);
-            double number = 0;
-            const CellKind kind = classify(cell, &number);
-            key += static_cast<char>(kind);
-            if (kind == CellKind::Number)
-                appendNumber(number, &key);
-            else if (kind == CellKind::Text)
-                czech.appendSortKey(cell, &key);
+    // Text keys come from the fast table where a column's text allows, else
+    // from the collator; one column never mixes the two.
+    std::vector<bool> fullCollator(columns.size(), false);
+    for (bool complete = false; !complete;) {
+        complete = true;
+        keys.resize(0);
+        for (size_t position = 0; position < rows && complete; ++position) {
+            key.clear();
+            const int row = static_cast<int>(order[position]);
+            for (size_t k = 0; k < columns.size(); ++k) {
+                const std::string_view cell = table.cell(row, columns[k]);
+                double number = 0;
+                const CellKind kind = classify(cell, &number);
+                key += static_cast<char>(kind);
+                if (kind == CellKind::Number) {
+                    appendNumber(number, &key);
+                } else if (kind == CellKind::Text) {
+                    if (fullCollator[k]) {
+                        czech.appendSortKey(cell, &key);
+                    } else if (!czech.appendFastSortKey(cell, &key)) {
+                        fullCollator[k] = true;
+                        complete = false;
+                        break;
+                    }
+                }
+            }
+            for (int shift = 24; shift >= 0; shift -= 8)
+                key += static_cast<char>((position >> shift) & 0xFF);
+            keys.append(key.data(), key.size());
+            ends[position] = static_cast<uint32_t>(keys.size());
         }
-        for (int shift = 24; shift >= 0; shift -= 8)
-            key += static_cast<char>((position >> shift) & 0xFF);
-        keys.append(key.data(), key.size());
-        ends[position] = static_cast<uint32_t>(keys.size());
     }
 
     const auto keyOf = [&](uint32_t position) {
