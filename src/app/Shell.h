@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/MenuTree.h"
 #include "app/Windows.h"
 
 #include <QObject>
@@ -35,11 +36,22 @@ private:
     void registerWindows();
     QWidget *createDirectoryWindow(const QString &name);
     void addMenus(directories::DirectoryWindow *window);
+    void route(QWidget *window, const MenuItem &item);
+    // To another directory window, with the pause notice on the screen
+    // while it loads; or, for the window's own entry, the notice that the
+    // user is there already.
+    void switchFrom(QWidget *window, const MenuItem &item);
+    // The chooser's OK: the chosen directory's window, and no other.
+    void openChosen();
+    // Lets pending events (painting above all) through, but no user input:
+    // a command given while a window loads waits until it has loaded.
+    void letWindowsPaint();
     void endProcess();
 
     const platform::Services &m_services;
     Windows m_windows;
     bool m_ended = false;
+    bool m_switching = false;
 };
 
 } // namespace zorvatel::app

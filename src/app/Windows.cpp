@@ -67,8 +67,18 @@ void Windows::close(const QString &name)
 
 bool Windows::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Close || event->type() == QEvent::Hide)
+    if (event->type() == QEvent::Close) {
+        // The windows a window owns close with it, before it.
+        for (auto it = m_windows.cbegin(); it != m_windows.cend(); ++it) {
+            QWidget *owned = it.value();
+            if (owned && owned != watched && owned->parentWidget() == watched && !owned->isHidden())
+                owned->close();
+        }
+        Q_EMIT closed(watched->objectName());
         checkLastWindowLater();
+    } else if (event->type() == QEvent::Hide) {
+        checkLastWindowLater();
+    }
     return QObject::eventFilter(watched, event);
 }
 

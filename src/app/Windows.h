@@ -38,6 +38,7 @@ public:
 
 Q_SIGNALS:
     void opened(const QString &name);
+    void closed(const QString &name);
     // After the reaction that closed the last window has finished.
     void lastWindowClosed();
 

@@ -4,6 +4,7 @@
 #include "platform/Beeper.h"
 #include "platform/HelpViewer.h"
 #include "platform/MessageBoxes.h"
+#include "platform/CzechTexts.h"
 #include "platform/ProcessControl.h"
 #include "platform/Services.h"
 
@@ -19,6 +20,8 @@ int main(int argc, char *argv[])
     // The program decides when it ends: the last of its own windows, or the
     // closing logo's timer.
     QApplication::setQuitOnLastWindowClosed(false);
+
+    zorvatel::platform::installCzechQtTexts();
 
     zorvatel::platform::QtMessageBoxes messageBoxes;
     zorvatel::platform::QtBeeper beeper;

@@ -1,0 +1,106 @@
+#include "app/ChooserWindow.h"
+
+#include "directories/Catalogue.h"
+#include "platform/Beeper.h"
+#include "platform/Fonts.h"
+#include "platform/Twips.h"
+#include "widgets/ArButton.h"
+#include "widgets/WindowKit.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace zorvatel::app {
+
+namespace {
+
+// The chooser's order, which is not the catalogue's.
+const directories::DirectoryId offered[] = {directories::DirectoryId::Ministerstva, directories::DirectoryId::Fu,
+                                            directories::DirectoryId::Psc, directories::DirectoryId::Banky};
+
+} // namespace
+
+QString ChooserWindow::initialText()
+{
+    return QStringLiteral("Vyberte si databázi");
+}
+
+ChooserWindow::ChooserWindow(platform::Beeper *beeper, QWidget *parent)
+    : QWidget(parent, widgets::borderlessWindow)
+{
+    const platform::Twips twips = platform::Twips::forWidget(nullptr);
+    setWindowTitle(QStringLiteral("Zorvatel - výběr databáze"));
+    resize(twips.toPixels(6150, 5700));
+
+    auto *frame = new QGroupBox(this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    twips.place(frame, 120, 120, 5895, 5415);
+
+    auto *image = new QLabel(frame);
+    image->setObjectName(QStringLiteral("Image1"));
+    image->setPixmap(QPixmap(QStringLiteral(":/zorvatel/information.png")));
+    image->setScaledContents(true);
+    twips.place(image, 480, 480, 480, 480);
+
+    // The name twice, the lower copy in the shadow colour.
+    const QFont heading = platform::designedFont(platform::msSansSerif(), 24, true);
+    auto *shadow = new QLabel(QStringLiteral("Zorvatel"), frame);
+    shadow->setObjectName(QStringLiteral("Label4"));
+    shadow->setFont(heading);
+    QPalette grey = shadow->palette();
+    grey.setColor(QPalette::WindowText, grey.color(QPalette::Shadow));
+    shadow->setPalette(grey);
+    twips.place(shadow, 1800, 480, 2250, 555);
+    auto *name = new QLabel(QStringLiteral("Zorvatel"), frame);
+    name->setObjectName(QStringLiteral("Label5"));
+    name->setFont(heading);
+    name->setAttribute(Qt::WA_TranslucentBackground);
+    twips.place(name, 1750, 430, 2250, 555);
+    widgets::fitToText(shadow);
+    widgets::fitToText(name);
+
+    m_box = new QComboBox(frame);
+    m_box->setObjectName(QStringLiteral("Combo1"));
+    m_box->setEditable(true);
+    m_box->setInsertPolicy(QComboBox::NoInsert);
+    m_box->setCompleter(nullptr); // what is typed stays as typed: "banky" is not "Banky"
+    m_box->setAccessibleName(QStringLiteral("Databáze"));
+    twips.place(m_box, 360, 4680, 2055, 315);
+
+    auto *ok = new widgets::ArButton(QStringLiteral("&OK"), frame);
+    ok->setObjectName(QStringLiteral("ARButton2"));
+    twips.place(ok, 2520, 4680, 1335, 375);
+    connect(ok, &QPushButton::clicked, this, &ChooserWindow::okClicked);
+
+    auto *cancel = new widgets::ArButton(QStringLiteral("&Storno"), frame);
+    cancel->setObjectName(QStringLiteral("ARButton3"));
+    twips.place(cancel, 4080, 4680, 1335, 375);
+    connect(cancel, &QPushButton::clicked, this, &ChooserWindow::cancelClicked);
+
+    // Filling the list, each time the chooser is loaded.
+    if (beeper)
+        beeper->beep();
+    for (directories::DirectoryId id : offered)
+        m_box->addItem(directories::directory(id).name);
+    m_box->setCurrentIndex(-1);
+    m_box->setEditText(initialText());
+
+    widgets::centreOnScreen(this);
+    m_box->setFocus();
+}
+
+QString ChooserWindow::text() const
+{
+    return m_box->currentText();
+}
+
+void ChooserWindow::closeEvent(QCloseEvent *event)
+{
+    setWindowState(Qt::WindowMinimized);
+    event->accept();
+}
+
+} // namespace zorvatel::app

@@ -1,0 +1,40 @@
+#include "app/PauseWindow.h"
+
+#include "platform/Fonts.h"
+#include "platform/Twips.h"
+#include "widgets/WindowKit.h"
+
+#include <QLabel>
+
+namespace zorvatel::app {
+
+PauseWindow::PauseWindow(QWidget *parent)
+    : QWidget(parent, widgets::borderlessWindow)
+{
+    const platform::Twips twips = platform::Twips::forWidget(nullptr);
+    setWindowTitle(QStringLiteral("K.R.T. software  ZORVATEL"));
+    setCursor(Qt::WaitCursor);
+    resize(twips.toPixels(4680, 1860));
+
+    auto *image = new QLabel(this);
+    image->setObjectName(QStringLiteral("Image1"));
+    image->setPixmap(QPixmap(QStringLiteral(":/zorvatel/information.png")));
+    image->setScaledContents(true);
+    twips.place(image, 240, 240, 480, 480);
+
+    const auto label = [&](const char *name, const QString &text, qreal points, bool bold, double left, double top,
+                           double width, double height) {
+        auto *l = new QLabel(text, this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setFont(platform::designedFont(platform::msSansSerif(), points, bold));
+        twips.place(l, left, top, width, height);
+        widgets::fitToText(l);
+    };
+    label("Label1", QStringLiteral("Čekejte prosím,"), 12, true, 1320, 240, 1965, 300);
+    label("Label2", QStringLiteral("nahrávám nová data dle Vašeho požadavku"), 9.75, false, 360, 960, 3975, 240);
+    label("Label3", QStringLiteral("Tato akce chvíli trvá"), 9.75, false, 1560, 1440, 1785, 240);
+
+    widgets::centreOnScreen(this);
+}
+
+} // namespace zorvatel::app

@@ -1,0 +1,505 @@
+#include "TestSupport.h"
+
+#include "app/ChooserWindow.h"
+#include "app/MenuTree.h"
+#include "app/Shell.h"
+#include "directories/DataCombo.h"
+#include "directories/DirectoryWindow.h"
+#include "platform/CzechTexts.h"
+#include "widgets/TabbedContainer.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using zorvatel::app::Shell;
+using zorvatel::testing::TestServices;
+
+namespace {
+
+const QStringList directoryWindows{QStringLiteral("frmMinisterstva"), QStringLiteral("frmBanky"),
+                                   QStringLiteral("frmPsc"), QStringLiteral("frmFu")};
+
+// The menu bar as text: one line per entry, indented by depth, "name|caption"
+// with "-" for separators and the shortcut after a second bar.
+void describe(const QList<QAction *> &actions, int depth, QStringList *lines)
+{
+    for (QAction *action : actions) {
+        QString line = QString(depth * 2, QLatin1Char(' ')) + action->objectName() + QLatin1Char('|')
+            + (action->isSeparator() ? QStringLiteral("-") : action->text());
+        if (!action->shortcut().isEmpty())
+            line += QLatin1Char('|') + action->shortcut().toString();
+        lines->append(line);
+        if (action->menu())
+            describe(action->menu()->actions(), depth + 1, lines);
+    }
+}
+
+QStringList expectedMenus(bool ministries)
+{
+    const QString helpMenu = ministries ? QStringLiteral("mnuHelpdemo") : QStringLiteral("mnuHelp");
+    const QString helpContents = ministries ? QStringLiteral("mnuHelp") : QStringLiteral("mnuHelpdemo");
+    return {
+        QStringLiteral("mnuData|&Databáze"),
+        QStringLiteral("  mnuStát|Státní správa"),
+        QStringLiteral("    mnuMiin|Ministerstva"),
+        QStringLiteral("    mnuSoudy|Soudy"),
+        QStringLiteral("    mnuZast|Státní zastupitelství"),
+        QStringLiteral("    mnuFu|Finanční úřady"),
+        QStringLiteral("    mnuCu|Celní úřady"),
+        QStringLiteral("    mnuUp|Úřady práce"),
+        QStringLiteral("    mnuSoc|Úřady soc. zabezpečení"),
+        QStringLiteral("    mnuPozemky|Pozemkový fond "),
+        QStringLiteral("    mnuČsu|Český statistický úřad"),
+        QStringLiteral("    mnubezp|Úřady bezpečnosti práce"),
+        QStringLiteral("    mnuPsc|Obce a PSČ"),
+        QStringLiteral("  mnuKomory|Komory, fyzické osoby"),
+        QStringLiteral("    mnuAudit|Auditoři,  firmy"),
+        QStringLiteral("    mnuDane|Daňoví poradci, firmy"),
+        QStringLiteral("    mnuNotari|Notáři"),
+        QStringLiteral("    mnuMakleri|Makléři"),
+        QStringLiteral("    mnuPatent|Patentoví zástupci"),
+        QStringLiteral("    mnuPojmak|Pojišťovací makléři"),
+        QStringLiteral("    mnuZnalci|Soudní znalci"),
+        QStringLiteral("  mnuProfesni|Profesní adresáře"),
+        QStringLiteral("    mnuBanky|Banky"),
+        QStringLiteral("    mnuZdrav|Zdravotní pojišťovny"),
+        QStringLiteral("    mnuKompoj|Komerční pojišťovny"),
+        QStringLiteral("    mnuPenze|Penzijní fondy"),
+        QStringLiteral("  mnuFcp|Finance, cenné papíry"),
+        QStringLiteral("    mnuIsif|Investiční společnosti a fondy"),
+        QStringLiteral("    mnuOcp|Obchodníci s cennými papíry"),
+        QStringLiteral("    mnuLeasing|Leasingové firmy"),
+        QStringLiteral("  mnuInternet|Internetové adresy"),
+        QStringLiteral("    mnuFirmywww|Firmy na Internetu"),
+        QStringLiteral("    mnuObcewww|Obecní úřady"),
+        QStringLiteral("  mnuCara2|-"),
+        QStringLiteral("  mnuKonec|&Konec"),
+        QStringLiteral("mnuZáznam|&Záznam"),
+        QStringLiteral("  mnuSave|Uložit aktuální záznam"),
+        QStringLiteral("  mnuZobrazit|Zobrazit uložené záznamy"),
+        QStringLiteral("  mnuPoznamky|Poznámky"),
+        QStringLiteral("  mnucarecka|-"),
+        QStringLiteral("  mnuPrintul|Tisk záznamu"),
+        QStringLiteral("mnuNastroje|Nástroje"),
+        QStringLiteral("  mnuHled|Rozšířené hledání"),
+        QStringLiteral("  mnuZaloha|Záloha databáze"),
+        QStringLiteral("  mnuText|Textový procesor"),
+        QStringLiteral("  mnuCalc|Kalkulačka"),
+        helpMenu + QStringLiteral("|&Nápověda"),
+        QStringLiteral("  ") + helpContents + QStringLiteral("|Obsah nápovědy"),
+        QStringLiteral("  mnuRejstrik|Rejstřík nápovědy|F1"),
+        QStringLiteral("  mnuCara|-"),
+        QStringLiteral("  mnuAbout|O aplikaci Zorvatel"),
+    };
+}
+
+// The 27 directory entries and, for switch entries, their window.
+const QList<QPair<QString, QString>> &directoryEntries()
+{
+    static const QList<QPair<QString, QString>> entries{
+        {QStringLiteral("mnuMiin"), QStringLiteral("frmMinisterstva")},
+        {QStringLiteral("mnuSoudy"), {}},
+        {QStringLiteral("mnuZast"), {}},
+        {QStringLiteral("mnuFu"), QStringLiteral("frmFu")},
+        {QStringLiteral("mnuCu"), {}},
+        {QStringLiteral("mnuUp"), {}},
+        {QStringLiteral("mnuSoc"), {}},
+        {QStringLiteral("mnuPozemky"), {}},
+        {QStringLiteral("mnuČsu"), {}},
+        {QStringLiteral("mnubezp"), {}},
+        {QStringLiteral("mnuPsc"), QStringLiteral("frmPsc")},
+        {QStringLiteral("mnuAudit"), {}},
+        {QStringLiteral("mnuDane"), {}},
+        {QStringLiteral("mnuNotari"), {}},
+        {QStringLiteral("mnuMakleri"), {}},
+        {QStringLiteral("mnuPatent"), {}},
+        {QStringLiteral("mnuPojmak"), {}},
+        {QStringLiteral("mnuZnalci"), {}},
+        {QStringLiteral("mnuBanky"), QStringLiteral("frmBanky")},
+        {QStringLiteral("mnuZdrav"), {}},
+        {QStringLiteral("mnuKompoj"), {}},
+        {QStringLiteral("mnuPenze"), {}},
+        {QStringLiteral("mnuIsif"), {}},
+        {QStringLiteral("mnuOcp"), {}},
+        {QStringLiteral("mnuLeasing"), {}},
+        {QStringLiteral("mnuFirmywww"), {}},
+        {QStringLiteral("mnuObcewww"), {}},
+    };
+    return entries;
+}
+
+QString directoryCaption(const QString &form)
+{
+    if (form == QLatin1String("frmMinisterstva"))
+        return QStringLiteral("Ministerstva");
+    if (form == QLatin1String("frmBanky"))
+        return QStringLiteral("Banky");
+    if (form == QLatin1String("frmPsc"))
+        return QStringLiteral("Obce a PSČ");
+    return QStringLiteral("Finanční úřady");
+}
+
+} // namespace
+
+class TestNavigation : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void menuTreeIsTheSameInEveryWindow_data();
+    void menuTreeIsTheSameInEveryWindow();
+    void menusHaveTheirAccessKeys();
+    void everyDirectoryEntryRoutes_data();
+    void everyDirectoryEntryRoutes();
+    void noticeLeavesTheWindowAsItWas();
+    void secondSwitchDuringTheFirstIsDropped();
+    void pauseNoticeHasItsTexts();
+    void chooserOpensTheChosenDirectory_data();
+    void chooserOpensTheChosenDirectory();
+    void chooserWarnsOnAnyOtherText_data();
+    void chooserWarnsOnAnyOtherText();
+    void chooserClosesTheOthersInOrder();
+    void chooserCancelAndSecondEntry();
+    void qtTextsAreCzech();
+
+private:
+    QWidget *open(const QString &name) { return m_shell->windows().show(name); }
+    QAction *action(QWidget *window, const QString &name) const
+    {
+        return window->findChild<QAction *>(name);
+    }
+    QStringList openDirectoryWindows() const;
+    zorvatel::app::ChooserWindow *chooserFrom(QWidget *window);
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<TestServices> m_services;
+    std::unique_ptr<Shell> m_shell;
+    QStringList m_events;
+};
+
+void TestNavigation::initTestCase()
+{
+    QVERIFY(!zorvatel::testing::buildDirectoryDatabase(m_dir.path()).isEmpty());
+}
+
+void TestNavigation::init()
+{
+    m_services = std::make_unique<TestServices>(m_dir.path());
+    m_shell = std::make_unique<Shell>(m_services->services);
+    m_events.clear();
+    connect(&m_shell->windows(), &zorvatel::app::Windows::opened, this,
+            [this](const QString &name) { m_events << QStringLiteral("opened ") + name; });
+    connect(&m_shell->windows(), &zorvatel::app::Windows::closed, this,
+            [this](const QString &name) { m_events << QStringLiteral("closed ") + name; });
+}
+
+void TestNavigation::cleanup()
+{
+    m_shell.reset();
+    // Owned windows go with their owners: delete each only if still there.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        windows << w;
+    for (const QPointer<QWidget> &w : std::as_const(windows))
+        delete w.data();
+    m_services.reset();
+}
+
+QStringList TestNavigation::openDirectoryWindows() const
+{
+    QStringList open = m_shell->windows().openWindows();
+    open.removeIf([](const QString &name) { return !directoryWindows.contains(name); });
+    return open;
+}
+
+zorvatel::app::ChooserWindow *TestNavigation::chooserFrom(QWidget *window)
+{
+    action(window, QStringLiteral("mnuČsu"))->trigger();
+    return qobject_cast<zorvatel::app::ChooserWindow *>(m_shell->windows().find(QStringLiteral("frmOpen")));
+}
+
+void TestNavigation::menuTreeIsTheSameInEveryWindow_data()
+{
+    QTest::addColumn<QString>("window");
+    for (const QString &name : directoryWindows)
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+void TestNavigation::menuTreeIsTheSameInEveryWindow()
+{
+    QFETCH(QString, window);
+    auto *w = qobject_cast<QMainWindow *>(open(window));
+    QVERIFY(w);
+    QStringList lines;
+    describe(w->menuBar()->actions(), 0, &lines);
+    QCOMPARE(lines, expectedMenus(window == QLatin1String("frmMinisterstva")));
+    for (QAction *a : w->findChildren<QAction *>()) {
+        QVERIFY2(a->isEnabled() && a->isVisible() && !a->isCheckable(), qPrintable(a->objectName()));
+    }
+}
+
+void TestNavigation::menusHaveTheirAccessKeys()
+{
+    auto *w = qobject_cast<QMainWindow *>(open(QStringLiteral("frmFu")));
+    QStringList keys;
+    for (QAction *menu : w->menuBar()->actions())
+        keys << QKeySequence::mnemonic(menu->text()).toString();
+    QCOMPARE(keys, (QStringList{QStringLiteral("Alt+D"), QStringLiteral("Alt+Z"), QString(), QStringLiteral("Alt+N")}));
+}
+
+void TestNavigation::everyDirectoryEntryRoutes_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("target"); // empty: the chooser
+    for (const QString &window : directoryWindows) {
+        for (const auto &[entry, target] : directoryEntries())
+            QTest::newRow(qPrintable(window + QLatin1Char('/') + entry)) << window << entry << target;
+    }
+}
+
+void TestNavigation::everyDirectoryEntryRoutes()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, entry);
+    QFETCH(QString, target);
+    QWidget *w = open(window);
+    QAction *a = action(w, entry);
+    QVERIFY(a);
+    m_events.clear();
+    a->trigger();
+
+    if (target.isEmpty()) {
+        // The chooser, owned by the window, which stays.
+        QWidget *chooser = m_shell->windows().find(QStringLiteral("frmOpen"));
+        QVERIFY(chooser);
+        QCOMPARE(chooser->parentWidget(), w);
+        QCOMPARE(m_services->beeper.beeps, 1);
+        QCOMPARE(openDirectoryWindows(), QStringList{window});
+    } else if (target == window) {
+        QCOMPARE(m_services->messageBoxes.shown.size(), 1);
+        const zorvatel::platform::Message &message = m_services->messageBoxes.shown.first();
+        QCOMPARE(message.text, QStringLiteral("Momentálně se nacházíte v databázi ") + directoryCaption(window));
+        QCOMPARE(message.title, QStringLiteral("Zorvatel - upozornění"));
+        QCOMPARE(message.icon, zorvatel::platform::MessageIcon::Information);
+        QCOMPARE(message.buttons, zorvatel::platform::MessageButtons::Ok);
+        QCOMPARE(m_shell->windows().find(window), w);
+        QVERIFY(m_events.isEmpty());
+    } else {
+        // Pause shown, the target loaded anew, pause closed, then the old window.
+        QCOMPARE(m_events, (QStringList{QStringLiteral("opened frmPauza"), QStringLiteral("opened ") + target,
+                                        QStringLiteral("closed frmPauza"), QStringLiteral("closed ") + window}));
+        QCOMPARE(openDirectoryWindows(), QStringList{target});
+        QVERIFY(!m_shell->windows().isOpen(QStringLiteral("frmPauza")));
+        QVERIFY(m_services->messageBoxes.shown.isEmpty());
+    }
+}
+
+void TestNavigation::noticeLeavesTheWindowAsItWas()
+{
+    auto *w = qobject_cast<zorvatel::directories::DirectoryWindow *>(open(QStringLiteral("frmBanky")));
+    QVERIFY(w);
+    QTest::keyClicks(w->searchList()->editor(), QStringLiteral("Fio"));
+    w->tabs()->setCurrentIndex(1);
+    action(w, QStringLiteral("mnuBanky"))->trigger();
+    QCOMPARE(m_services->messageBoxes.shown.size(), 1);
+    QCOMPARE(w->tabs()->currentIndex(), 1);
+    QCOMPARE(w->searchList()->text(), QStringLiteral("Fio"));
+    QCOMPARE(m_shell->windows().find(QStringLiteral("frmBanky")), w);
+}
+
+void TestNavigation::secondSwitchDuringTheFirstIsDropped()
+{
+    QWidget *w = open(QStringLiteral("frmMinisterstva"));
+    QAction *toBanks = action(w, QStringLiteral("mnuBanky"));
+    // Fires while the first switch lets events through.
+    QTimer::singleShot(0, toBanks, [toBanks] { toBanks->trigger(); });
+    action(w, QStringLiteral("mnuPsc"))->trigger();
+    QTest::qWait(50);
+    QCOMPARE(openDirectoryWindows(), QStringList{QStringLiteral("frmPsc")});
+    QVERIFY(!m_shell->windows().isOpen(QStringLiteral("frmPauza")));
+    QVERIFY(!m_events.contains(QStringLiteral("opened frmBanky")));
+}
+
+void TestNavigation::pauseNoticeHasItsTexts()
+{
+    QWidget *pause = open(QStringLiteral("frmPauza"));
+    QVERIFY(pause);
+    QCOMPARE(pause->windowTitle(), QStringLiteral("K.R.T. software  ZORVATEL"));
+    QCOMPARE(pause->size(), QSize(312, 124));
+    QCOMPARE(pause->cursor().shape(), Qt::WaitCursor);
+    QStringList texts;
+    for (const char *name : {"Label1", "Label2", "Label3"})
+        texts << pause->findChild<QLabel *>(QString::fromLatin1(name))->text();
+    QCOMPARE(texts, (QStringList{QStringLiteral("Čekejte prosím,"), QStringLiteral("nahrávám nová data dle Vašeho požadavku"),
+                                 QStringLiteral("Tato akce chvíli trvá")}));
+}
+
+void TestNavigation::chooserOpensTheChosenDirectory_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<QString>("target");
+    const QStringList texts{QStringLiteral("Ministerstva"), QStringLiteral("Finanční úřady"),
+                            QStringLiteral("Obce a PSČ"), QStringLiteral("Banky")};
+    const QStringList targets{QStringLiteral("frmMinisterstva"), QStringLiteral("frmFu"), QStringLiteral("frmPsc"),
+                              QStringLiteral("frmBanky")};
+    for (int i = 0; i < texts.size(); ++i) {
+        QTest::newRow(qPrintable(QStringLiteral("picked ") + texts[i])) << texts[i] << false << targets[i];
+        QTest::newRow(qPrintable(QStringLiteral("typed ") + texts[i])) << texts[i] << true << targets[i];
+    }
+}
+
+void TestNavigation::chooserOpensTheChosenDirectory()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, typed);
+    QFETCH(QString, target);
+    QWidget *w = open(QStringLiteral("frmPsc"));
+    zorvatel::app::ChooserWindow *chooser = chooserFrom(w);
+    QVERIFY(chooser);
+    if (typed)
+        chooser->box()->setEditText(text);
+    else
+        chooser->box()->setCurrentIndex(chooser->box()->findText(text));
+    m_events.clear();
+    QTest::mouseClick(chooser->findChild<QPushButton *>(QStringLiteral("ARButton2")), Qt::LeftButton);
+
+    QCOMPARE(openDirectoryWindows(), QStringList{target});
+    QVERIFY(!m_shell->windows().isOpen(QStringLiteral("frmOpen")));
+    QVERIFY(!m_shell->windows().isOpen(QStringLiteral("frmPauza")));
+    QVERIFY(m_events.contains(QStringLiteral("opened frmPauza")));
+    if (target == QLatin1String("frmPsc")) {
+        // The window that opened the chooser: not loaded again.
+        QCOMPARE(m_shell->windows().find(target), w);
+        QVERIFY(!m_events.contains(QStringLiteral("opened frmPsc")));
+    } else {
+        QVERIFY(m_events.contains(QStringLiteral("opened ") + target));
+    }
+    QVERIFY(m_services->messageBoxes.shown.isEmpty());
+}
+
+void TestNavigation::chooserWarnsOnAnyOtherText_data()
+{
+    QTest::addColumn<QString>("text"); // "(initial)": left as the chooser shows it
+    QTest::newRow("untouched") << QStringLiteral("(initial)");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("lower case") << QStringLiteral("banky");
+    QTest::newRow("trailing blank") << QStringLiteral("Banky ");
+}
+
+void TestNavigation::chooserWarnsOnAnyOtherText()
+{
+    QFETCH(QString, text);
+    QWidget *w = open(QStringLiteral("frmMinisterstva"));
+    zorvatel::app::ChooserWindow *chooser = chooserFrom(w);
+    QVERIFY(chooser);
+    QCOMPARE(chooser->text(), QStringLiteral("Vyberte si databázi"));
+    if (text != QLatin1String("(initial)"))
+        chooser->box()->setEditText(text);
+    const QString before = chooser->text();
+    QTest::mouseClick(chooser->findChild<QPushButton *>(QStringLiteral("ARButton2")), Qt::LeftButton);
+
+    QCOMPARE(m_services->messageBoxes.shown.size(), 1);
+    const zorvatel::platform::Message &warning = m_services->messageBoxes.shown.first();
+    QCOMPARE(warning.text, QStringLiteral("Není vybrána žádná databáze"));
+    QCOMPARE(warning.title, QStringLiteral("Zorvatel upozornění"));
+    QCOMPARE(warning.icon, zorvatel::platform::MessageIcon::Exclamation);
+    QCOMPARE(m_shell->windows().find(QStringLiteral("frmOpen")), chooser);
+    QCOMPARE(chooser->text(), before);
+    QCOMPARE(openDirectoryWindows(), QStringList{QStringLiteral("frmMinisterstva")});
+    QCOMPARE(m_shell->windows().find(QStringLiteral("frmMinisterstva")), w);
+}
+
+void TestNavigation::chooserClosesTheOthersInOrder()
+{
+    for (const QString &name : directoryWindows)
+        open(name);
+    zorvatel::app::ChooserWindow *chooser = chooserFrom(m_shell->windows().find(QStringLiteral("frmPsc")));
+    chooser->box()->setEditText(QStringLiteral("Finanční úřady"));
+    m_events.clear();
+    QTest::mouseClick(chooser->findChild<QPushButton *>(QStringLiteral("ARButton2")), Qt::LeftButton);
+    QStringList closedWindows;
+    for (const QString &event : std::as_const(m_events)) {
+        if (event.startsWith(QLatin1String("closed frm")) && directoryWindows.contains(event.mid(7)))
+            closedWindows << event.mid(7);
+    }
+    QCOMPARE(closedWindows, (QStringList{QStringLiteral("frmBanky"), QStringLiteral("frmPsc"),
+                                         QStringLiteral("frmMinisterstva")}));
+    QCOMPARE(openDirectoryWindows(), QStringList{QStringLiteral("frmFu")});
+    QVERIFY(!m_shell->windows().isOpen(QStringLiteral("frmOpen")));
+}
+
+void TestNavigation::chooserCancelAndSecondEntry()
+{
+    QWidget *w = open(QStringLiteral("frmBanky"));
+    zorvatel::app::ChooserWindow *chooser = chooserFrom(w);
+    QVERIFY(chooser);
+    QCOMPARE(chooser->box()->count(), 4);
+    QStringList offered;
+    for (int i = 0; i < chooser->box()->count(); ++i)
+        offered << chooser->box()->itemText(i);
+    QCOMPARE(offered, (QStringList{QStringLiteral("Ministerstva"), QStringLiteral("Finanční úřady"),
+                                   QStringLiteral("Obce a PSČ"), QStringLiteral("Banky")}));
+
+    // Picked again while open: brought forward, not loaded again.
+    QCOMPARE(chooserFrom(w), chooser);
+    QCOMPARE(m_services->beeper.beeps, 1);
+    QCOMPARE(chooser->box()->count(), 4);
+
+    QTest::mouseClick(chooser->findChild<QPushButton *>(QStringLiteral("ARButton3")), Qt::LeftButton);
+    QVERIFY(!m_shell->windows().isOpen(QStringLiteral("frmOpen")));
+    QCOMPARE(openDirectoryWindows(), QStringList{QStringLiteral("frmBanky")});
+    QCOMPARE(m_shell->windows().find(QStringLiteral("frmBanky")), w);
+
+    // A new chooser starts afresh, with a beep.
+    QTest::qWait(10);
+    zorvatel::app::ChooserWindow *again = chooserFrom(w);
+    QVERIFY(again);
+    QCOMPARE(m_services->beeper.beeps, 2);
+    QCOMPARE(again->text(), QStringLiteral("Vyberte si databázi"));
+}
+
+void TestNavigation::qtTextsAreCzech()
+{
+    QVERIFY(zorvatel::platform::installCzechQtTexts());
+    QCOMPARE(QCoreApplication::translate("QLineEdit", "&Copy"), QStringLiteral("&Kopírovat"));
+
+    // The program's own confirmation boxes offer "Storno", never "Cancel".
+    zorvatel::platform::QtMessageBoxes boxes;
+    QStringList buttons;
+    QTimer::singleShot(0, this, [&buttons] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        for (QAbstractButton *b : box->buttons())
+            buttons << b->text();
+        box->reject();
+    });
+    const auto answer = boxes.show(nullptr, {QStringLiteral("Opravdu?"), QStringLiteral("Zorvatel"),
+                                             zorvatel::platform::MessageIcon::None,
+                                             zorvatel::platform::MessageButtons::OkCancel});
+    QCOMPARE(answer, zorvatel::platform::MessageAnswer::Cancel);
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{QStringLiteral("OK"), QStringLiteral("Storno")}));
+}
+
+QTEST_MAIN(TestNavigation)
+#include "tst_navigation.moc"
