@@ -87,6 +87,7 @@ ChooserWindow::ChooserWindow(platform::Beeper *beeper, QWidget *parent)
         m_box->addItem(directories::directory(id).name);
     m_box->setCurrentIndex(-1);
     m_box->setEditText(initialText());
+    m_box->lineEdit()->setCursorPosition(0); // show the text's beginning in the narrow box
 
     widgets::centreOnScreen(this);
     m_box->setFocus();
