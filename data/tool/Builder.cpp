@@ -160,6 +160,19 @@ bool buildDirectoryDatabase(const QString &dataFolder, const QString &outputPath
         ok = readTableData(spec, QDir(dataFolder).filePath(spec.fileName), &data, problems) && ok;
         tables.append(data);
     }
+    // The data's date: the date of its newest source.
+    const QString datePath = QDir(dataFolder).filePath(QStringLiteral("data-date.txt"));
+    QString dataDate;
+    {
+        QFile file(datePath);
+        if (file.open(QIODevice::ReadOnly))
+            dataDate = QString::fromUtf8(file.readAll()).trimmed();
+        static const QRegularExpression isoDate(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
+        if (!isoDate.match(dataDate).hasMatch()) {
+            problems->append({datePath, 1, QStringLiteral("must hold one date of the form yyyy-mm-dd")});
+            ok = false;
+        }
+    }
     if (!ok)
         return false;
 
@@ -175,6 +188,9 @@ bool buildDirectoryDatabase(const QString &dataFolder, const QString &outputPath
             db.insertAll(data.spec->insertSql(), data.rows);
             db.exec(data.spec->createIndexSql());
         }
+        db.exec(infoSchemaSql());
+        db.insertAll(QStringLiteral("INSERT INTO \"ZORVATEL_INFO\" (\"KLIC\", \"HODNOTA\", \"ID\") VALUES (?, ?, ?)"),
+                     {{QStringLiteral("datum_dat"), dataDate, QStringLiteral("1")}});
         db.exec(QStringLiteral("COMMIT"));
         if (!db.ok()) {
             problems->append({outputPath, 0, QStringLiteral("cannot be written: %1").arg(db.error())});

@@ -99,4 +99,10 @@ QString notesSchemaSql()
                           " \"NAZEV\" TEXT, \"TEXT\" TEXT)");
 }
 
+QString infoSchemaSql()
+{
+    return QStringLiteral("CREATE TABLE \"ZORVATEL_INFO\" (\"KLIC\" TEXT NOT NULL UNIQUE, \"HODNOTA\" TEXT,"
+                          " \"ID\" INTEGER PRIMARY KEY)");
+}
+
 } // namespace zorvatel::data

@@ -37,4 +37,8 @@ const TableSpec *tableSpec(const QString &table);
 
 QString notesSchemaSql();
 
+// A small table of facts about the data itself, such as its date
+// ("datum_dat", yyyy-mm-dd).
+QString infoSchemaSql();
+
 } // namespace zorvatel::data
