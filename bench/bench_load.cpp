@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QTextStream>
 
@@ -187,8 +188,13 @@ int main(int argc, char **argv)
                .arg(QStringLiteral("load MiB"), 10)
                .arg(QStringLiteral("mem ×"), 7);
     bool allMet = true;
-    for (int rows : std::as_const(sizes)) {
-        const QString folder = bench::syntheticPscFolder(cache, rows);
+    // The synthetic tables, then the shipped database beside the program (0).
+    QList<int> runsOf = sizes;
+    const QString shipped = QCoreApplication::applicationDirPath();
+    if (QFile::exists(QDir(shipped).filePath(QStringLiteral("Zorvatel.mdb"))))
+        runsOf << 0;
+    for (int rows : std::as_const(runsOf)) {
+        const QString folder = rows > 0 ? bench::syntheticPscFolder(cache, rows) : shipped;
         QList<double> floorTimes, loadTimes;
         QList<qint64> floorBytes, loadBytes;
         for (int r = 0; r < runs; ++r) {
@@ -206,7 +212,7 @@ int main(int argc, char **argv)
         const double timeRatio = loadMs / floorMs;
         const double memRatio = loadMiB / floorMiB;
         out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7\n")
-                   .arg(rows, 9)
+                   .arg(rows > 0 ? QString::number(rows) : QStringLiteral("shipped"), 9)
                    .arg(floorMs, 10, 'f', 1)
                    .arg(loadMs, 10, 'f', 1)
                    .arg(timeRatio, 7, 'f', 2)
@@ -218,7 +224,7 @@ int main(int argc, char **argv)
         // weighs more, so time stays within 1.8×.
         if (rows >= 1000000) {
             allMet = allMet && timeRatio <= 1.3 && memRatio <= 1.3;
-        } else if (rows <= 16000) {
+        } else if (rows <= 16000) { // the shipped 15,900 municipalities too
             allMet = allMet && timeRatio <= 1.8;
         }
     }

@@ -80,7 +80,8 @@ void TestDbBuild::failedBuildKeepsTheOldDatabase()
 {
     QTemporaryDir data;
     QTemporaryDir out;
-    for (const QString &name : QDir(zorvatel::testing::dataFolder()).entryList({QStringLiteral("*.csv")}))
+    for (const QString &name :
+         QDir(zorvatel::testing::dataFolder()).entryList({QStringLiteral("*.csv"), QStringLiteral("*.txt")}))
         QVERIFY(QFile::copy(QDir(zorvatel::testing::dataFolder()).filePath(name), data.filePath(name)));
     const QString database = out.filePath(QStringLiteral("Zorvatel.mdb"));
     QList<Problem> problems;

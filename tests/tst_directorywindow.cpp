@@ -6,6 +6,7 @@
 #include "directories/Data.h"
 #include "directories/DataCombo.h"
 #include "directories/DataGrid.h"
+#include "directories/DataModels.h"
 #include "directories/DirectoryWindow.h"
 #include "directories/RecordTable.h"
 #include "platform/Twips.h"
@@ -175,10 +176,10 @@ void TestDirectoryWindow::loadsItsDirectory()
     QCOMPARE(window.searchList()->text(), QString());
     QCOMPARE(window.searchList()->list()->model()->index(0, 0).data().toString(),
              first.at(columns.indexOf(d.listColumn)));
-    QCOMPARE(window.grid()->model()->rowCount(), rows);
+    QCOMPARE(window.grid()->gridModel()->rowCount(), rows);
     QStringList header;
-    for (int c = 0; c < window.grid()->model()->columnCount(); ++c)
-        header << window.grid()->model()->headerData(c, Qt::Horizontal).toString();
+    for (int c = 0; c < window.grid()->gridModel()->columnCount(); ++c)
+        header << window.grid()->gridModel()->headerData(c, Qt::Horizontal).toString();
     QCOMPARE(header, columns);
 
     QCOMPARE(window.findChild<QWidget *>(QStringLiteral("ARButton1")) != nullptr, d.dialButton.has_value());
@@ -195,9 +196,11 @@ void TestDirectoryWindow::laysOutGridColumnsAtLoading()
     QFETCH(DirectoryId, id);
     DirectoryWindow window(directory(id), m_services->services);
     window.show();
+    window.tabs()->setCurrentIndex(1);
+    QVERIFY(window.grid()->isVisible());
     const std::vector<int> &widths = window.layout().sizes().columnWidths;
     const zorvatel::platform::Twips twips = zorvatel::platform::Twips::forWidget(&window);
-    const int last = window.grid()->model()->columnCount() - 1;
+    const int last = window.grid()->gridModel()->columnCount() - 1;
     QCOMPARE(static_cast<size_t>(last + 1), widths.size());
     for (int c = 0; c <= last; ++c) {
         QCOMPARE(window.grid()->colWidth(c), double(widths[size_t(c)]));
@@ -211,6 +214,7 @@ void TestDirectoryWindow::followsItsSize()
 {
     DirectoryWindow window(directory(DirectoryId::Banky), m_services->services);
     window.show();
+    window.tabs()->setCurrentIndex(1);
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const zorvatel::platform::Twips twips = zorvatel::platform::Twips::forWidget(&window);
 
@@ -317,10 +321,10 @@ void TestDirectoryWindow::badDatabaseStillOpens()
 
     QVERIFY(services.messageBoxes.shown.isEmpty());
     QCOMPARE(window.searchList()->list()->model()->rowCount(), rows);
-    QCOMPARE(window.grid()->model()->rowCount(), rows);
+    QCOMPARE(window.grid()->gridModel()->rowCount(), rows);
     QStringList header;
-    for (int c = 0; c < window.grid()->model()->columnCount(); ++c)
-        header << window.grid()->model()->headerData(c, Qt::Horizontal).toString();
+    for (int c = 0; c < window.grid()->gridModel()->columnCount(); ++c)
+        header << window.grid()->gridModel()->headerData(c, Qt::Horizontal).toString();
     QCOMPARE(header, columns);
     QCOMPARE(window.box(QStringLiteral("Text2"))->text(), rows ? QStringLiteral("2010") : QString());
     QCOMPARE(window.box(QStringLiteral("txtTel"))->text(), QString());
@@ -384,7 +388,7 @@ void TestDirectoryWindow::choosingShowsTheRowByItsKey()
     QCOMPARE(window.listSource()->recordSource(), window.directory().orderedQuery);
     QCOMPARE(window.gridSource()->recordSource(), window.directory().orderedQuery);
     QCOMPARE(combo->list()->model()->rowCount(), listRows);
-    QCOMPARE(window.grid()->model()->rowCount(), listRows);
+    QCOMPARE(window.grid()->gridModel()->rowCount(), listRows);
 
     // What the user types into a box stays until the next choice.
     window.box(QStringLiteral("txtTel"))->setText(QStringLiteral("224 000 000"));

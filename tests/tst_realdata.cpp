@@ -5,6 +5,7 @@
 #include "directories/Data.h"
 #include "directories/DataCombo.h"
 #include "directories/DataGrid.h"
+#include "directories/DataModels.h"
 #include "directories/DirectoryWindow.h"
 #include "directories/RecordTable.h"
 
@@ -98,7 +99,7 @@ void TestRealData::everyRecordIsThere()
     DirectoryWindow window(d, services.services);
     window.show();
     QCOMPARE(window.searchList()->list()->model()->rowCount(), file.records.size());
-    QCOMPARE(window.grid()->model()->rowCount(), file.records.size());
+    QCOMPARE(window.grid()->gridModel()->rowCount(), file.records.size());
 }
 
 void TestRealData::spotRecords_data()

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <charconv>
 #include <limits>
 
 namespace zorvatel::directories {
@@ -29,9 +30,17 @@ std::shared_ptr<const RecordTable> RecordTable::read(sqlite3_stmt *statement, QS
             return nullptr;
         }
         for (int c = 0; c < columns; ++c) {
-            const auto *value = reinterpret_cast<const char *>(sqlite3_column_text(statement, c));
-            const int bytes = sqlite3_column_bytes(statement, c);
-            table->m_text.append(value, value ? static_cast<size_t>(bytes) : 0);
+            if (sqlite3_column_type(statement, c) == SQLITE_INTEGER) {
+                // Keys and other whole numbers: written here, sparing SQLite
+                // a conversion to text and an allocation for every row.
+                char digits[24];
+                const auto end = std::to_chars(digits, digits + sizeof digits, sqlite3_column_int64(statement, c)).ptr;
+                table->m_text.append(digits, static_cast<size_t>(end - digits));
+            } else {
+                const auto *value = reinterpret_cast<const char *>(sqlite3_column_text(statement, c));
+                const int bytes = sqlite3_column_bytes(statement, c);
+                table->m_text.append(value, value ? static_cast<size_t>(bytes) : 0);
+            }
             if (table->m_text.size() > std::numeric_limits<uint32_t>::max()) {
                 if (error)
                     *error = QStringLiteral("result too large");
