@@ -72,13 +72,16 @@ void TestLayout::maximisedGridKeepsItsFixedColumns_data()
 {
     QTest::addColumn<DirectoryId>("id");
     QTest::addColumn<QSizeF>("outer");
+    QTest::addColumn<QList<double>>("sizes"); // frames, list and grid, in the order of the steps
     QTest::addColumn<Widths>("widths");
     // Banks: column 0 by 3.4 (not the 3.6 of loading), 2337.5 rounds to
     // 2338, column 6 keeps its 652 from loading.
     QTest::newRow("banks") << DirectoryId::Banky << QSizeF(19350, 15150)
+                           << QList<double>{13150, 13150, 15200, 13150, 18950, 11850, 18700, 12650}
                            << Widths{5500, 3740, 1558, 1438, 2338, 2338, 652, 0};
     // Ministries: columns 2, 3 and 4 keep 761, 761 and 1015.
     QTest::newRow("ministries") << DirectoryId::Ministerstva << QSizeF(18000, 12000)
+                                << QList<double>{10000, 10000, 13850, 10000, 17600, 8700, 17350, 9500}
                                 << Widths{4338, 3470, 761, 761, 1015, 1735, 3470, 0};
 }
 
@@ -86,20 +89,16 @@ void TestLayout::maximisedGridKeepsItsFixedColumns()
 {
     QFETCH(DirectoryId, id);
     QFETCH(QSizeF, outer);
+    QFETCH(QList<double>, sizes);
     QFETCH(Widths, widths);
     DirectoryLayout layout(directory(id));
     const QList<int> refused = layout.upravRozmery(QSize(1280, 960), outer);
     QVERIFY(refused.isEmpty());
     const LayoutSizes &s = layout.sizes();
-    QCOMPARE(s.container, QSize(1280, 960 - 27));
-    QCOMPARE(s.listFrameHeight, outer.height() - 2000);
-    QCOMPARE(s.detailFrameHeight, outer.height() - 2000);
-    QCOMPARE(s.detailFrameWidth, outer.width() - 4150);
-    QCOMPARE(s.gridFrameHeight, outer.height() - 2000);
-    QCOMPARE(s.gridFrameWidth, outer.width() - 400);
-    QCOMPARE(s.listHeight, outer.height() - 3300);
-    QCOMPARE(s.gridWidth, outer.width() - 650);
-    QCOMPARE(s.gridHeight, outer.height() - 2500);
+    QCOMPARE(s.container, QSize(1280, 933));
+    QCOMPARE((QList<double>{s.listFrameHeight, s.detailFrameHeight, s.detailFrameWidth, s.gridFrameHeight,
+                            s.gridFrameWidth, s.listHeight, s.gridWidth, s.gridHeight}),
+             sizes);
     QCOMPARE(s.columnWidths, widths);
 }
 

@@ -16,7 +16,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -212,13 +211,13 @@ void TestNavigation::init()
 
 void TestNavigation::cleanup()
 {
+    // Close every window the way the program does (owned windows close with
+    // their owners), then let the closed ones go.
+    const QStringList open = m_shell->windows().openWindows();
+    for (const QString &name : open)
+        m_shell->windows().close(name);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_shell.reset();
-    // Owned windows go with their owners: delete each only if still there.
-    QList<QPointer<QWidget>> windows;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        windows << w;
-    for (const QPointer<QWidget> &w : std::as_const(windows))
-        delete w.data();
     m_services.reset();
 }
 

@@ -83,7 +83,8 @@ void TestStartup::cleanup()
 {
     const QStringList names = m_shell->windows().openWindows();
     for (const QString &name : names)
-        delete m_shell->windows().find(name);
+        m_shell->windows().close(name);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_shell.reset();
     m_services.reset();
 }

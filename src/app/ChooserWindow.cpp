@@ -45,22 +45,11 @@ ChooserWindow::ChooserWindow(platform::Beeper *beeper, QWidget *parent)
     image->setScaledContents(true);
     twips.place(image, 480, 480, 480, 480);
 
-    // The name twice, the lower copy in the shadow colour.
-    const QFont heading = platform::designedFont(platform::msSansSerif(), 24, true);
-    auto *shadow = new QLabel(QStringLiteral("Zorvatel"), frame);
-    shadow->setObjectName(QStringLiteral("Label4"));
-    shadow->setFont(heading);
-    QPalette grey = shadow->palette();
-    grey.setColor(QPalette::WindowText, grey.color(QPalette::Shadow));
-    shadow->setPalette(grey);
-    twips.place(shadow, 1800, 480, 2250, 555);
-    auto *name = new QLabel(QStringLiteral("Zorvatel"), frame);
-    name->setObjectName(QStringLiteral("Label5"));
-    name->setFont(heading);
-    name->setAttribute(Qt::WA_TranslucentBackground);
-    twips.place(name, 1750, 430, 2250, 555);
-    widgets::fitToText(shadow);
-    widgets::fitToText(name);
+    const widgets::ShadowedHeading heading = widgets::addShadowedHeading(
+        frame, QStringLiteral("Zorvatel"), platform::designedFont(platform::msSansSerif(), 24, true), twips, 1750,
+        430, 1800, 480, 2250, 555, frame->palette().color(QPalette::Shadow));
+    heading.text->setObjectName(QStringLiteral("Label5"));
+    heading.shadow->setObjectName(QStringLiteral("Label4"));
 
     m_box = new QComboBox(frame);
     m_box->setObjectName(QStringLiteral("Combo1"));

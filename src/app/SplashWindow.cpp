@@ -50,16 +50,11 @@ SplashWindow::SplashWindow(QWidget *parent)
                             designedFont(platform::msSansSerif(), 17.25, true), frame);
     twips.place(company, 1440, 480, 3885, 435);
 
-    // The product name twice, a grey copy under the real one: a drop shadow.
-    QLabel *shadow = label(QStringLiteral("lblProductName"), product,
-                           designedFont(platform::arial(), 32.25, true), frame);
-    QPalette grey = shadow->palette();
-    grey.setColor(QPalette::WindowText, grey.color(QPalette::Disabled, QPalette::WindowText));
-    shadow->setPalette(grey);
-    twips.place(shadow, 1800, 960, 3075, 765);
-    QLabel *name = label(QStringLiteral("Label6"), product, designedFont(platform::arial(), 32.25, true), frame);
-    name->setAttribute(Qt::WA_TranslucentBackground);
-    twips.place(name, 1740, 910, 3075, 765);
+    const widgets::ShadowedHeading heading = widgets::addShadowedHeading(
+        frame, product, designedFont(platform::arial(), 32.25, true), twips, 1740, 910, 1800, 960, 3075, 765,
+        frame->palette().color(QPalette::Disabled, QPalette::WindowText));
+    heading.text->setObjectName(QStringLiteral("Label6"));
+    heading.shadow->setObjectName(QStringLiteral("lblProductName"));
 
     m_slogan = label(QStringLiteral("Label1"),
                      QStringLiteral("Databázový a informační program s více než 100.000 údajů"),
@@ -78,7 +73,7 @@ SplashWindow::SplashWindow(QWidget *parent)
     QLabel *maker = label(QStringLiteral("lblCompany"), QStringLiteral("K.R.T. veř. obch. spol. "), sans, frame);
     twips.place(maker, 4560, 2880, 1665, 195);
 
-    for (QLabel *l : {company, shadow, name, m_slogan, version, authors, maker})
+    for (QLabel *l : {company, m_slogan, version, authors, maker})
         widgets::fitToText(l);
 
     auto *start = new widgets::ArButton(QStringLiteral("&Spustit program Zorvatel"), frame);

@@ -1,5 +1,7 @@
 #include "widgets/WindowKit.h"
 
+#include "platform/Twips.h"
+
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -28,6 +30,26 @@ void fitToText(QLabel *label)
     else
         box.setWidth(needed);
     label->setGeometry(box);
+}
+
+ShadowedHeading addShadowedHeading(QWidget *parent, const QString &caption, const QFont &font,
+                                   const platform::Twips &twips, double left, double top, double shadowLeft,
+                                   double shadowTop, double width, double height, const QColor &shadowColour)
+{
+    // The shadow first, so that the heading is drawn over it.
+    auto *shadow = new QLabel(caption, parent);
+    shadow->setFont(font);
+    QPalette grey = shadow->palette();
+    grey.setColor(QPalette::WindowText, shadowColour);
+    shadow->setPalette(grey);
+    twips.place(shadow, shadowLeft, shadowTop, width, height);
+    auto *text = new QLabel(caption, parent);
+    text->setFont(font);
+    text->setAttribute(Qt::WA_TranslucentBackground);
+    twips.place(text, left, top, width, height);
+    fitToText(shadow);
+    fitToText(text);
+    return {text, shadow};
 }
 
 } // namespace zorvatel::widgets

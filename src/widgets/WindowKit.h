@@ -1,9 +1,16 @@
 #pragma once
 
+#include <QColor>
 #include <Qt>
 
+class QFont;
 class QLabel;
+class QString;
 class QWidget;
+
+namespace zorvatel::platform {
+class Twips;
+}
 
 namespace zorvatel::widgets {
 
@@ -16,5 +23,17 @@ void centreOnScreen(QWidget *window);
 // A label "sized to its text" keeps at least its designed box and grows to
 // show its whole text, away from the side it is aligned to.
 void fitToText(QLabel *label);
+
+struct ShadowedHeading
+{
+    QLabel *text;   // on top, in the normal text colour
+    QLabel *shadow; // under it, grey, a little to the right and down
+};
+
+// A product-name heading drawn twice: a transparent label over a grey copy,
+// which gives it a drop shadow. Positions are in twips.
+ShadowedHeading addShadowedHeading(QWidget *parent, const QString &caption, const QFont &font,
+                                   const platform::Twips &twips, double left, double top, double shadowLeft,
+                                   double shadowTop, double width, double height, const QColor &shadowColour);
 
 } // namespace zorvatel::widgets
