@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "Builder.h"
+
 #include "directories/Data.h"
 #include "directories/DataModels.h"
 #include "directories/RecordTable.h"
@@ -9,6 +11,7 @@
 #include <QAbstractItemModelTester>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -56,6 +59,13 @@ private Q_SLOTS:
     void failuresLeaveAnEmptySource();
     void missingColumnBindsToNothing();
     void modelsPassTheModelTester();
+
+    void writesWhatTheBoxesShowOnLeavingARow();
+    void addsANewRowOnlyWhenSomethingWasPut();
+    void deleteLeavesTheSourceOnTheDeletedRow();
+    void findsByKeyAndReturnsToABookmark();
+    void closingTheWindowKeepsTheEdit();
+    void readOnlySourceNeverWrites();
 };
 
 void TestDataSource::opensWhenItsWindowIsShown()
@@ -94,7 +104,7 @@ void TestDataSource::navigatesAndBoundBoxesFollow()
     source.moveNext();
     QCOMPARE(name.text(), QStringLiteral("Citibank Europe plc"));
     QCOMPARE(code.text(), QStringLiteral("2600"));
-    const int mark = source.bookmark();
+    const qint64 mark = source.bookmark();
     source.moveNext();
     QCOMPARE(name.text(), QStringLiteral("Česká spořitelna, a.s."));
     source.moveNext();
@@ -263,6 +273,176 @@ void TestDataSource::modelsPassTheModelTester()
     QVERIFY(source.refresh());
     QCOMPARE(list.rowCount(), 1);
     QCOMPARE(grid.rowCount(), 1);
+}
+
+namespace {
+
+// Three notes: ID 1 "a", 2 "b", 3 "c".
+QString makeNotes(const QTemporaryDir &dir)
+{
+    const QString path = dir.filePath(QStringLiteral("zorpoz.mdb"));
+    QString error;
+    if (!zorvatel::data::ensureNotesDatabase(path, &error))
+        return {};
+    const bool ok = zorvatel::testing::runSql(
+        path, {QStringLiteral("INSERT INTO POZNAMKY (NAZEV, TEXT) VALUES ('a', 'první')"),
+               QStringLiteral("INSERT INTO POZNAMKY (NAZEV, TEXT) VALUES ('b', 'druhá')"),
+               QStringLiteral("INSERT INTO POZNAMKY (NAZEV, TEXT) VALUES ('c', 'třetí')")});
+    return ok ? path : QString();
+}
+
+// The notes as the file holds them now, read by another connection.
+QStringList notesInFile(const QString &path)
+{
+    Data reader;
+    reader.setDatabaseName(path);
+    reader.setReadOnly(true);
+    reader.setRecordSource(QStringLiteral("Select * FROM POZNAMKY ORDER BY ID"));
+    reader.refresh();
+    QStringList notes;
+    for (int row = 0; row < reader.recordCount(); ++row) {
+        reader.setBookmark(reader.rows()->text(row, 0).toLongLong());
+        notes << reader.field(QStringLiteral("ID")) + QLatin1Char(':') + reader.field(QStringLiteral("NAZEV"))
+                + QLatin1Char(':') + reader.field(QStringLiteral("TEXT"));
+    }
+    return notes;
+}
+
+struct NotesSource
+{
+    explicit NotesSource(const QString &path, QWidget *form = nullptr)
+        : source(form)
+    {
+        source.setDatabaseName(path);
+        source.setRecordSource(QStringLiteral("POZNAMKY"));
+        source.setReadOnly(false);
+        source.bind(&name, QStringLiteral("NAZEV"));
+        source.bind(&text, QStringLiteral("TEXT"));
+    }
+    Data source;
+    QLineEdit name;
+    QPlainTextEdit text;
+};
+
+} // namespace
+
+void TestDataSource::writesWhatTheBoxesShowOnLeavingARow()
+{
+    QTemporaryDir dir;
+    const QString path = makeNotes(dir);
+    NotesSource notes(path);
+    QVERIFY(notes.source.refresh());
+    QCOMPARE(notes.name.text(), QStringLiteral("a"));
+
+    // Typed, and set by the program: both are kept, when the row is left.
+    QTest::keyClick(&notes.name, Qt::Key_End);
+    QTest::keyClicks(&notes.name, QStringLiteral("x"));
+    notes.text.setPlainText(QStringLiteral("12-24-1999\nprvní"));
+    QCOMPARE(notesInFile(path).first(), QStringLiteral("1:a:první"));
+    notes.source.moveNext();
+    QCOMPARE(notes.name.text(), QStringLiteral("b"));
+    QCOMPARE(notesInFile(path).first(), QStringLiteral("1:ax:12-24-1999\nprvní"));
+
+    // Unchanged rows are not written.
+    notes.source.moveNext();
+    QCOMPARE(notesInFile(path).at(1), QStringLiteral("2:b:druhá"));
+}
+
+void TestDataSource::addsANewRowOnlyWhenSomethingWasPut()
+{
+    QTemporaryDir dir;
+    const QString path = makeNotes(dir);
+    NotesSource notes(path);
+    QVERIFY(notes.source.refresh());
+
+    notes.source.addNew();
+    QVERIFY(notes.source.isAddingNew());
+    QVERIFY(!notes.source.eof() && !notes.source.bof());
+    QCOMPARE(notes.name.text(), QString());
+    notes.source.movePrevious();
+    QCOMPARE(notesInFile(path).size(), 3);
+
+    notes.source.addNew();
+    notes.name.setText(QStringLiteral("nová"));
+    notes.source.moveNext();
+    const QStringList stored = notesInFile(path);
+    QCOMPARE(stored.size(), 4);
+    QCOMPARE(stored.last(), QStringLiteral("4:nová:"));
+    // The new row is the last; moving on from it passes the end.
+    QVERIFY(notes.source.eof());
+}
+
+void TestDataSource::deleteLeavesTheSourceOnTheDeletedRow()
+{
+    QTemporaryDir dir;
+    const QString path = makeNotes(dir);
+    NotesSource notes(path);
+    QVERIFY(notes.source.refresh());
+    notes.source.moveNext();
+    QVERIFY(notes.source.deleteCurrent());
+    QCOMPARE(notesInFile(path), (QStringList{QStringLiteral("1:a:první"), QStringLiteral("3:c:třetí")}));
+    QVERIFY(!notes.source.hasCurrentRow() && !notes.source.eof() && !notes.source.bof());
+    notes.source.moveNext();
+    QCOMPARE(notes.name.text(), QStringLiteral("c"));
+
+    // The last row deleted: the next move passes the end.
+    QVERIFY(notes.source.deleteCurrent());
+    notes.source.moveNext();
+    QVERIFY(notes.source.eof());
+    QCOMPARE(notes.name.text(), QString());
+    notes.source.movePrevious();
+    QCOMPARE(notes.name.text(), QStringLiteral("a"));
+}
+
+void TestDataSource::findsByKeyAndReturnsToABookmark()
+{
+    QTemporaryDir dir;
+    NotesSource notes(makeNotes(dir));
+    QVERIFY(notes.source.refresh());
+    const qint64 mark = notes.source.bookmark();
+    QCOMPARE(mark, 1);
+
+    notes.source.findFirst(QStringLiteral("ID = 3"));
+    QVERIFY(!notes.source.noMatch());
+    QCOMPARE(notes.name.text(), QStringLiteral("c"));
+    for (const QString &condition : {QStringLiteral("ID = 99"), QStringLiteral("NAZEV = 'a'"),
+                                     QStringLiteral("ID = 1 OR 1=1")}) {
+        notes.source.findFirst(condition);
+        QVERIFY2(notes.source.noMatch(), qPrintable(condition));
+        QCOMPARE(notes.name.text(), QStringLiteral("c"));
+    }
+    notes.source.setBookmark(mark);
+    QCOMPARE(notes.name.text(), QStringLiteral("a"));
+}
+
+void TestDataSource::closingTheWindowKeepsTheEdit()
+{
+    QTemporaryDir dir;
+    const QString path = makeNotes(dir);
+    QWidget form;
+    NotesSource notes(path, &form);
+    form.show();
+    QVERIFY(notes.source.isOpen());
+    notes.name.setText(QStringLiteral("změněná"));
+    form.close();
+    QCOMPARE(notesInFile(path).first(), QStringLiteral("1:změněná:první"));
+}
+
+void TestDataSource::readOnlySourceNeverWrites()
+{
+    QTemporaryDir dir;
+    const QString path = makeNotes(dir);
+    NotesSource notes(path);
+    notes.source.setReadOnly(true);
+    QVERIFY(notes.source.refresh());
+    notes.name.setText(QStringLiteral("jen na obrazovce"));
+    notes.source.moveNext();
+    notes.source.addNew();
+    notes.name.setText(QStringLiteral("taky ne"));
+    notes.source.moveFirst();
+    QVERIFY(!notes.source.deleteCurrent());
+    QCOMPARE(notesInFile(path).size(), 3);
+    QCOMPARE(notesInFile(path).first(), QStringLiteral("1:a:první"));
 }
 
 QTEST_MAIN(TestDataSource)

@@ -8,6 +8,7 @@
 #include <memory>
 
 class QLineEdit;
+class QPlainTextEdit;
 class QWidget;
 
 namespace zorvatel::directories {
@@ -16,12 +17,17 @@ class Database;
 class RecordTable;
 
 // The data source: a record set over a database file, set up with a file
-// name and a query text, with a current row that bound text boxes show.
+// name and a record source (a query, or a table's bare name), with a current
+// row that bound text boxes show.
 //
 // A source owned by a window opens by itself when that window is first shown,
-// after the window has finished setting it up; Refresh() opens or re-runs it
+// after the window has finished setting it up; refresh() opens or re-runs it
 // explicitly. Failures are not reported to the user: a source that cannot
 // open simply has no rows and no columns (lastError() tells why).
+//
+// A writable source over a bare table writes what its bound boxes show back
+// into the current row when it leaves that row (a move, a find, a new row)
+// and when its window closes. Rows are known by their key column, ID.
 class Data : public QObject
 {
     Q_OBJECT
@@ -52,17 +58,33 @@ public:
     const std::shared_ptr<const RecordTable> &rows() const { return m_rows; }
     int recordCount() const;
 
-    // Position: -1 is before the first row (BOF), recordCount() past the last (EOF).
+    // Position: -1 is before the first row (BOF), recordCount() past the
+    // last (EOF). Right after delete() the source stands on the deleted row:
+    // no row is current, and a move goes on from where that row was.
     int position() const { return m_position; }
     bool bof() const;
     bool eof() const;
-    bool hasCurrentRow() const { return !bof() && !eof(); }
+    bool hasCurrentRow() const;
     void moveFirst();
     void moveLast();
     void moveNext();
     void movePrevious();
-    int bookmark() const { return m_position; }
-    void setBookmark(int bookmark);
+
+    // Marks the current row by its key; setBookmark() returns to it.
+    qint64 bookmark() const;
+    void setBookmark(qint64 bookmark);
+    // Stands on the first row that meets the condition, which has the form
+    // "ID = <whole number>"; noMatch() tells when there is none, and the
+    // source then stays where it was.
+    void findFirst(const QString &condition);
+    bool noMatch() const { return m_noMatch; }
+
+    // A new, empty row that the bound boxes edit; it is stored when the
+    // source leaves it, if anything was put into it.
+    void addNew();
+    bool isAddingNew() const { return m_adding; }
+    // Deletes the current row from the table.
+    bool deleteCurrent();
 
     // The current row's value of a column, by exact name; empty without a
     // current row or without such a column.
@@ -70,9 +92,11 @@ public:
 
     // Binds a text box to a column: it shows that column of the current row.
     void bind(QLineEdit *box, const QString &dataField);
+    void bind(QPlainTextEdit *box, const QString &dataField);
 
 Q_SIGNALS:
-    // After every run of the record source, successful or not.
+    // After every run of the record source, successful or not, and after
+    // every write that changed the rows.
     void refreshed();
     void positionChanged();
 
@@ -80,14 +104,20 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void setPosition(int position);
-    void showCurrentRow();
-
     struct Binding
     {
-        QPointer<QLineEdit> box;
+        QPointer<QWidget> box;
         QString dataField;
     };
+
+    bool run();
+    void setPosition(int position);
+    void showCurrentRow();
+    // Writes what the bound boxes show into the current or the new row.
+    void leaveRow();
+    int rowOfKey(qint64 key) const;
+    qint64 keyOf(int row) const;
+    QString writableTable() const;
 
     QString m_connect;
     QString m_databaseName;
@@ -101,6 +131,9 @@ private:
     std::shared_ptr<Database> m_database;
     std::shared_ptr<const RecordTable> m_rows;
     int m_position = -1;
+    bool m_onDeleted = false;
+    bool m_adding = false;
+    bool m_noMatch = false;
     QList<Binding> m_bindings;
 };
 

@@ -73,6 +73,29 @@ std::shared_ptr<Database> Database::open(const QString &path, Options options, Q
     return database;
 }
 
+bool Database::execute(const QString &sql, const QStringList &values, qint64 *insertedId, QString *error)
+{
+    Statement statement;
+    const QByteArray text = sql.toUtf8();
+    bool ok = sqlite3_prepare_v2(m_db, text.constData(), static_cast<int>(text.size()), &statement.handle, nullptr)
+        == SQLITE_OK;
+    for (int i = 0; ok && i < values.size(); ++i) {
+        const QByteArray value = values.at(i).toUtf8();
+        ok = sqlite3_bind_text(statement.handle, i + 1, value.constData(), static_cast<int>(value.size()),
+                               SQLITE_TRANSIENT)
+            == SQLITE_OK;
+    }
+    ok = ok && sqlite3_step(statement.handle) == SQLITE_DONE;
+    if (!ok) {
+        if (error)
+            *error = QString::fromUtf8(sqlite3_errmsg(m_db));
+        return false;
+    }
+    if (insertedId)
+        *insertedId = sqlite3_last_insert_rowid(m_db);
+    return true;
+}
+
 bool Database::dataVersion(qint64 *version) const
 {
     Statement statement;

@@ -35,6 +35,10 @@ public:
     // when the file is not a database or the query is wrong.
     std::shared_ptr<const RecordTable> query(const QString &sql, QString *error);
 
+    // Runs a statement that changes the file, with its values bound, never
+    // pasted into the text. On an INSERT, *insertedId is the new row's key.
+    bool execute(const QString &sql, const QStringList &values, qint64 *insertedId, QString *error);
+
     sqlite3 *handle() const { return m_db; }
     bool isReadOnly() const { return m_options.readOnly; }
 
