@@ -31,7 +31,6 @@ const QString frmOpen = QStringLiteral("frmOpen");
 Shell::Shell(const platform::Services &services, QObject *parent)
     : QObject(parent)
     , m_services(services)
-    , m_windows(this)
 {
     registerWindows();
     connect(&m_windows, &Windows::lastWindowClosed, this, &Shell::endProcess);
@@ -166,12 +165,9 @@ void Shell::openChosen()
     // The text must name a directory exactly: case, accents and blanks count.
     const QString text = box->text();
     const directories::Directory *chosen = nullptr;
-    for (directories::DirectoryId id : {directories::DirectoryId::Ministerstva, directories::DirectoryId::Fu,
-                                        directories::DirectoryId::Psc, directories::DirectoryId::Banky}) {
-        if (directories::directory(id).name == text) {
-            chosen = &directories::directory(id);
-            break;
-        }
+    for (const directories::Directory &directory : directories::catalogue()) {
+        if (directory.name == text)
+            chosen = &directory;
     }
     if (!chosen) {
         m_services.messageBoxes->show(box, {QStringLiteral("Není vybrána žádná databáze"),
