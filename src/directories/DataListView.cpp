@@ -1,5 +1,6 @@
 #include "directories/DataListView.h"
 
+#include <QAccessible>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScrollBar>
@@ -76,6 +77,18 @@ void DataListView::doItemsLayout()
 {
     // Nothing to lay out in advance: skip the list view's own pass.
     QAbstractItemView::doItemsLayout();
+}
+
+void DataListView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    // A screen reader is told the focused row by its place in the list; the
+    // list view would look that up in the layout this view never builds.
+    if (QAccessible::isActive() && current.isValid() && hasFocus()) {
+        QAccessibleEvent event(this, QAccessible::Focus);
+        event.setChild(current.row());
+        QAccessible::updateAccessibility(&event);
+    }
+    QAbstractItemView::currentChanged(current, previous);
 }
 
 void DataListView::updateGeometries()

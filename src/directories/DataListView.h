@@ -27,6 +27,7 @@ public:
     void keyboardSearch(const QString &) override {}
 
 protected:
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void updateGeometries() override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
