@@ -453,14 +453,37 @@ void TestDirectoryWindow::gridSortsOnClickAndKeepsItsOrder()
         const QString after = model->index(r, psc).data().toString();
         QVERIFY2(before <= after, qPrintable(before + QStringLiteral(" > ") + after));
     }
-    const QString top = model->index(0, 0).data().toString();
+    // Shift-click on a second title: both columns, the left one first.
+    const int okres = static_cast<int>(columns.indexOf(QStringLiteral("Okres")));
+    QVERIFY(okres > psc);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      QPoint(header->sectionViewportPosition(okres) + 5, header->height() / 2));
+    std::vector<int> both;
+    for (int c = psc; c <= okres; ++c)
+        both.push_back(c);
+    QCOMPARE(grid->sortColumns(), both);
+    // Postal codes still ascend; where they are equal, the districts follow
+    // in Czech order (the column between them is empty throughout).
+    const auto &czech = CzechCollation::instance();
+    for (int r = 1; r < rows; ++r) {
+        const QString before = model->index(r - 1, psc).data().toString();
+        const QString after = model->index(r, psc).data().toString();
+        QVERIFY(before <= after);
+        if (before == after) {
+            const QByteArray a = model->index(r - 1, okres).data().toString().toUtf8();
+            const QByteArray b = model->index(r, okres).data().toString().toUtf8();
+            QVERIFY2(czech.compare({a.constData(), size_t(a.size())}, {b.constData(), size_t(b.size())}) <= 0,
+                     (a + " > " + b).constData());
+        }
+    }
+    const QString sortedTop = model->index(0, 0).data().toString();
 
     // Choosing in the list afterwards leaves the grid's order alone.
     window.tabs()->setCurrentIndex(0);
     QTest::keyClicks(window.searchList()->editor(), QStringLiteral("Olomouc"));
     QTest::keyClick(window.searchList()->editor(), Qt::Key_Return);
     QCOMPARE(window.box(QStringLiteral("txtNazev"))->text(), QStringLiteral("Olomouc"));
-    QCOMPARE(model->index(0, 0).data().toString(), top);
+    QCOMPARE(model->index(0, 0).data().toString(), sortedTop);
 }
 
 void TestDirectoryWindow::keyboardReachesListAndGrid()
