@@ -6,6 +6,7 @@
 #include "directories/DataCombo.h"
 #include "directories/DirectoryWindow.h"
 #include "platform/CzechTexts.h"
+#include "platform/Twips.h"
 #include "widgets/TabbedContainer.h"
 
 #include <QAction>
@@ -246,6 +247,8 @@ void TestNavigation::menuTreeIsTheSameInEveryWindow()
     QFETCH(QString, window);
     auto *w = qobject_cast<QMainWindow *>(open(window));
     QVERIFY(w);
+    // With its menus in place the window still has its designed client area.
+    QCOMPARE(w->centralWidget()->size(), zorvatel::platform::Twips::forWidget(w).toPixels(9600, 6420));
     QStringList lines;
     describe(w->menuBar()->actions(), 0, &lines);
     QCOMPARE(lines, expectedMenus(window == QLatin1String("frmMinisterstva")));

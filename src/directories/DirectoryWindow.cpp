@@ -100,11 +100,16 @@ DirectoryWindow::DirectoryWindow(const Directory &directory, const platform::Ser
     buildGridTab(gridTab);
     load();
 
+    resizeToDesignedClient();
+    applySizes();
+}
+
+void DirectoryWindow::resizeToDesignedClient()
+{
     // The designed client area, with the menu bar above it.
     const QSize designedClient = m_twips.toPixels(DirectoryLayout::designedClientWidth,
                                                   DirectoryLayout::designedClientHeight);
     resize(designedClient.width(), designedClient.height() + menuBar()->sizeHint().height());
-    applySizes();
 }
 
 DirectoryWindow::~DirectoryWindow() = default;
@@ -305,6 +310,8 @@ void DirectoryWindow::showEvent(QShowEvent *event)
     if (m_shownOnce)
         return;
     m_shownOnce = true;
+    // The menus are in place by now; the client area gets its designed size.
+    resizeToDesignedClient();
     widgets::centreOnScreen(this);
     m_combo->setFocus();
 }

@@ -72,6 +72,7 @@ private:
     void buildDetailFrame(QWidget *page);
     void buildGridTab(QWidget *page);
     void load();
+    void resizeToDesignedClient();
     void upravRozmery();
     void upravRozmery(QSize clientPixels, QSizeF outerTwips);
     void applySizes();
