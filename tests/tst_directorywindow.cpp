@@ -79,6 +79,7 @@ private Q_SLOTS:
     void laysOutGridColumnsAtLoading();
     void followsItsSize();
     void minimiseAndRestore();
+    void gridMadeLateTakesTheCurrentLayout();
     void ministriesWebAddressReadsAsALink();
     void badDatabaseStillOpens_data();
     void badDatabaseStillOpens();
@@ -265,6 +266,24 @@ void TestDirectoryWindow::minimiseAndRestore()
     QCOMPARE(window.layout().sizes().container, before.container);
     QCOMPARE(window.grid()->size(), gridBefore);
     QCOMPARE(window.grid()->colWidth(2), 761.0);
+}
+
+void TestDirectoryWindow::gridMadeLateTakesTheCurrentLayout()
+{
+    DirectoryWindow window(directory(DirectoryId::Banky), m_services->services);
+    window.show();
+    window.showMaximized();
+    QTRY_VERIFY(window.isMaximized());
+    QVERIFY(!window.findChild<DataGrid *>());
+
+    window.tabs()->setCurrentIndex(1);
+    DataGrid *grid = window.findChild<DataGrid *>(QStringLiteral("MSFlexGrid1"));
+    QVERIFY(grid && grid->isVisible());
+    const LayoutSizes &s = window.layout().sizes();
+    const zorvatel::platform::Twips twips = zorvatel::platform::Twips::forWidget(&window);
+    QCOMPARE(grid->width(), twips.toPixels(s.gridWidth));
+    QCOMPARE(grid->colWidth(0), double(DirectoryLayout::roundHalfEven(s.gridWidth / 3.4)));
+    QCOMPARE(grid->model()->rowCount(), window.gridSource()->recordCount());
 }
 
 void TestDirectoryWindow::ministriesWebAddressReadsAsALink()

@@ -17,6 +17,7 @@
 #include <QListView>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QTabBar>
 
 namespace zorvatel::directories {
 
@@ -230,10 +231,32 @@ void DirectoryWindow::buildGridTab(QWidget *page)
     m_fraCelkem = frame(QStringLiteral("Celkové zobrazení"), page);
     m_fraCelkem->setObjectName(QStringLiteral("fraCelkem"));
 
-    m_grid = new DataGrid(m_twips, m_fraCelkem);
-    m_grid->setObjectName(QStringLiteral("MSFlexGrid1"));
-    m_grid->setAccessibleName(QStringLiteral("Celkové zobrazení"));
-    m_grid->setDataSource(m_data3);
+    connect(m_tabs->tabBar(), &QTabBar::currentChanged, this, [this](int tab) {
+        if (tab == 1)
+            grid();
+    });
+}
+
+DataGrid *DirectoryWindow::grid()
+{
+    if (!m_grid) {
+        m_grid = new DataGrid(m_twips, m_fraCelkem);
+        m_grid->setObjectName(QStringLiteral("MSFlexGrid1"));
+        m_grid->setAccessibleName(QStringLiteral("Celkové zobrazení"));
+        m_grid->setDataSource(m_data3);
+        placeGrid();
+        m_grid->show();
+    }
+    return m_grid;
+}
+
+void DirectoryWindow::placeGrid()
+{
+    if (!m_grid)
+        return;
+    const LayoutSizes &s = m_layout.sizes();
+    m_twips.place(m_grid, 120, 240, s.gridWidth, s.gridHeight);
+    m_grid->setColWidths(s.columnWidths);
 }
 
 void DirectoryWindow::load()
@@ -245,7 +268,6 @@ void DirectoryWindow::load()
         source->setDatabaseName(directoryDatabasePath(folder));
         source->setRecordSource(m_directory.orderedQuery);
     }
-    m_grid->setColWidths(m_layout.sizes().columnWidths);
 }
 
 void DirectoryWindow::chooseRow()
@@ -279,8 +301,7 @@ void DirectoryWindow::applySizes()
     placeOnTab(m_fraDetaily, 3720, 600, s.detailFrameWidth, s.detailFrameHeight);
     m_twips.place(m_combo, 360, 960, 2295, s.listHeight);
     placeOnTab(m_fraCelkem, 120, 480, s.gridFrameWidth, s.gridFrameHeight);
-    m_twips.place(m_grid, 120, 240, s.gridWidth, s.gridHeight);
-    m_grid->setColWidths(s.columnWidths);
+    placeGrid();
 }
 
 void DirectoryWindow::resizeEvent(QResizeEvent *event)

@@ -42,7 +42,9 @@ public:
     Data *detailSource() const { return m_data2; }
     Data *gridSource() const { return m_data3; }
     DataCombo *searchList() const { return m_combo; }
-    DataGrid *grid() const { return m_grid; }
+    // The whole-table grid. It is made when its tab is first shown (or asked
+    // for): its rows are read at load, its view only when someone looks.
+    DataGrid *grid();
     widgets::TabbedContainer *tabs() const { return m_tabs; }
     // A detail text box by its name (txtNazev … Text2); null when the window has none.
     QLineEdit *box(const QString &name) const { return m_boxes.value(name); }
@@ -76,6 +78,7 @@ private:
     void upravRozmery();
     void upravRozmery(QSize clientPixels, QSizeF outerTwips);
     void applySizes();
+    void placeGrid();
     // Places a control of the tabbed container; designed positions count from
     // the container's top, tabs included.
     void placeOnTab(QWidget *control, double left, double top, double width, double height) const;
