@@ -42,6 +42,7 @@ DataGrid::DataGrid(platform::Twips twips, QWidget *parent)
     , m_model(new DataGridModel(this))
 {
     setFont(platform::designedFont(platform::msSansSerif(), 8.25));
+    setModel(m_model);
     setItemDelegate(new CellDelegate(this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
@@ -59,15 +60,6 @@ DataGrid::DataGrid(platform::Twips twips, QWidget *parent)
     // Every click on the grid sorts it, on a cell or on a column's title.
     connect(this, &QTableView::clicked, this, &DataGrid::sortOnClick);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::sortOnClick);
-}
-
-void DataGrid::showEvent(QShowEvent *event)
-{
-    if (!model()) {
-        setModel(m_model);
-        applyColumnWidths();
-    }
-    QTableView::showEvent(event);
 }
 
 std::vector<int> DataGrid::sortColumns() const
@@ -110,8 +102,6 @@ void DataGrid::setColWidths(const std::vector<int> &twips)
 
 void DataGrid::applyColumnWidths()
 {
-    if (!model())
-        return;
     QHeaderView *header = horizontalHeader();
     const int sized = qMin(m_model->columnCount(), static_cast<int>(m_colWidths.size()));
     for (int c = 0; c < sized; ++c) {

@@ -21,10 +21,6 @@ class DataGrid : public QTableView
 public:
     explicit DataGrid(platform::Twips twips, QWidget *parent = nullptr);
 
-    // The grid's rows are there from the start; the view takes them up the
-    // first time it is shown (a header over a million rows is no small thing
-    // to build for a tab nobody has opened yet).
-
     void setDataSource(Data *source);
     DataGridModel *gridModel() const { return m_model; }
 
@@ -34,9 +30,6 @@ public:
     // The columns a click sorts by: those the selection spans, left to
     // right, or the current cell's column.
     std::vector<int> sortColumns() const;
-
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     void applyColumnWidths();
