@@ -39,11 +39,8 @@ ChooserWindow::ChooserWindow(platform::Beeper *beeper, QWidget *parent)
     frame->setObjectName(QStringLiteral("Frame1"));
     twips.place(frame, 120, 120, 5895, 5415);
 
-    auto *image = new QLabel(frame);
-    image->setObjectName(QStringLiteral("Image1"));
-    image->setPixmap(QPixmap(QStringLiteral(":/zorvatel/information.png")));
-    image->setScaledContents(true);
-    twips.place(image, 480, 480, 480, 480);
+    widgets::addPicture(frame, QStringLiteral("Image1"), QStringLiteral(":/zorvatel/information.png"), twips, 480,
+                        480, 480, 480);
 
     const widgets::ShadowedHeading heading = widgets::addShadowedHeading(
         frame, QStringLiteral("Zorvatel"), platform::designedFont(platform::msSansSerif(), 24, true), twips, 1750,

@@ -16,11 +16,8 @@ PauseWindow::PauseWindow(QWidget *parent)
     setCursor(Qt::WaitCursor);
     resize(twips.toPixels(4680, 1860));
 
-    auto *image = new QLabel(this);
-    image->setObjectName(QStringLiteral("Image1"));
-    image->setPixmap(QPixmap(QStringLiteral(":/zorvatel/information.png")));
-    image->setScaledContents(true);
-    twips.place(image, 240, 240, 480, 480);
+    widgets::addPicture(this, QStringLiteral("Image1"), QStringLiteral(":/zorvatel/information.png"), twips, 240, 240,
+                        480, 480);
 
     const auto label = [&](const char *name, const QString &text, qreal points, bool bold, double left, double top,
                            double width, double height) {

@@ -30,7 +30,6 @@ public:
     void leave(QWidget *directoryWindow);
 
     Windows &windows() { return m_windows; }
-    bool hasEnded() const { return m_ended; }
 
 private:
     void registerWindows();

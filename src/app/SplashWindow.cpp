@@ -37,12 +37,9 @@ SplashWindow::SplashWindow(QWidget *parent)
     frame->setObjectName(QStringLiteral("Frame1"));
     twips.place(frame, 150, 60, 6345, 3795);
 
-    auto *logo = new QLabel(frame);
-    logo->setObjectName(QStringLiteral("imgLogo"));
-    logo->setPixmap(QPixmap(QStringLiteral(":/zorvatel/icon-128.png")));
-    logo->setScaledContents(true);
-    logo->setAccessibleName(QStringLiteral("Zorvatel"));
-    twips.place(logo, 240, 240, 1095, 945);
+    widgets::addPicture(frame, QStringLiteral("imgLogo"), QStringLiteral(":/zorvatel/icon-128.png"), twips, 240, 240,
+                        1095, 945)
+        ->setAccessibleName(QStringLiteral("Zorvatel"));
 
     const QFont sans = designedFont(platform::msSansSerif(), 8.25);
     const QString product = QStringLiteral("Zorvatel");

@@ -76,8 +76,6 @@ bool Windows::eventFilter(QObject *watched, QEvent *event)
         }
         Q_EMIT closed(watched->objectName());
         checkLastWindowLater();
-    } else if (event->type() == QEvent::Hide) {
-        checkLastWindowLater();
     }
     return QObject::eventFilter(watched, event);
 }

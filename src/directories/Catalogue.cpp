@@ -97,15 +97,6 @@ QList<Directory> build()
 
 } // namespace
 
-const DetailField *Directory::field(const QString &boxName) const
-{
-    for (const DetailField &f : fields) {
-        if (f.boxName == boxName)
-            return &f;
-    }
-    return nullptr;
-}
-
 QString Directory::keyQueryFor(const QString &key) const
 {
     static const QRegularExpression wholeNumber(QStringLiteral("^[0-9]{1,18}$"));

@@ -56,8 +56,6 @@ struct Directory
     // number, so that nothing but a key ever lands in the query text.
     QString keyQueryFor(const QString &key) const;
 
-    int gridColumnCount() const { return static_cast<int>(loadDivisors.size()) + 1; }
-    const DetailField *field(const QString &boxName) const;
 };
 
 const QList<Directory> &catalogue();

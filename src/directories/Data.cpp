@@ -311,12 +311,15 @@ QString Data::field(const QString &column) const
 
 void Data::bind(QLineEdit *box, const QString &dataField)
 {
-    m_bindings.append({box, dataField});
-    if (m_opened)
-        showText(box, field(dataField));
+    bindBox(box, dataField);
 }
 
 void Data::bind(QPlainTextEdit *box, const QString &dataField)
+{
+    bindBox(box, dataField);
+}
+
+void Data::bindBox(QWidget *box, const QString &dataField)
 {
     m_bindings.append({box, dataField});
     if (m_opened)

@@ -118,6 +118,7 @@ private:
     int rowOfKey(qint64 key) const;
     qint64 keyOf(int row) const;
     QString writableTable() const;
+    void bindBox(QWidget *box, const QString &dataField);
 
     QString m_connect;
     QString m_databaseName;

@@ -39,7 +39,6 @@ public:
     // pasted into the text. On an INSERT, *insertedId is the new row's key.
     bool execute(const QString &sql, const QStringList &values, qint64 *insertedId, QString *error);
 
-    sqlite3 *handle() const { return m_db; }
     bool isReadOnly() const { return m_options.readOnly; }
 
 private:

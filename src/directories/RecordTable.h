@@ -42,8 +42,6 @@ public:
         return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size()));
     }
 
-    // Bytes held by the rows, for the benchmarks.
-    size_t byteSize() const { return m_text.size() + m_ends.size() * sizeof(uint32_t); }
 
 private:
     QStringList m_columns;

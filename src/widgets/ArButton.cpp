@@ -33,7 +33,6 @@ void ArButton::leaveEvent(QEvent *event)
 
 void ArButton::setHot(bool hot)
 {
-    m_hot = hot;
     QPalette pal = palette();
     const QPalette system = QPalette();
     pal.setColor(QPalette::ButtonText,

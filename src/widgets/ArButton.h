@@ -15,7 +15,6 @@ public:
     explicit ArButton(const QString &caption, QWidget *parent = nullptr);
     explicit ArButton(const QIcon &picture, QWidget *parent = nullptr);
 
-    bool isHot() const { return m_hot; }
 
 protected:
     void enterEvent(QEnterEvent *event) override;
@@ -23,8 +22,6 @@ protected:
 
 private:
     void setHot(bool hot);
-
-    bool m_hot = false;
 };
 
 } // namespace zorvatel::widgets

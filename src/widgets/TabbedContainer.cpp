@@ -25,11 +25,6 @@ QWidget *TabbedContainer::addPage(const QString &caption)
     return page;
 }
 
-QWidget *TabbedContainer::page(int index) const
-{
-    return m_pages->widget(index);
-}
-
 int TabbedContainer::currentIndex() const
 {
     return m_tabs->currentIndex();

@@ -17,10 +17,8 @@ public:
     TabbedContainer(int tabHeight, QWidget *parent = nullptr);
 
     QWidget *addPage(const QString &caption);
-    QWidget *page(int index) const;
     int currentIndex() const;
     void setCurrentIndex(int index);
-    int tabHeight() const { return m_tabHeight; }
     QTabBar *tabBar() const { return m_tabs; }
 
 protected:

@@ -32,6 +32,17 @@ void fitToText(QLabel *label)
     label->setGeometry(box);
 }
 
+QLabel *addPicture(QWidget *parent, const QString &name, const QString &resource, const platform::Twips &twips,
+                   double left, double top, double width, double height)
+{
+    auto *picture = new QLabel(parent);
+    picture->setObjectName(name);
+    picture->setPixmap(QPixmap(resource));
+    picture->setScaledContents(true);
+    twips.place(picture, left, top, width, height);
+    return picture;
+}
+
 ShadowedHeading addShadowedHeading(QWidget *parent, const QString &caption, const QFont &font,
                                    const platform::Twips &twips, double left, double top, double shadowLeft,
                                    double shadowTop, double width, double height, const QColor &shadowColour)

@@ -24,6 +24,10 @@ void centreOnScreen(QWidget *window);
 // show its whole text, away from the side it is aligned to.
 void fitToText(QLabel *label);
 
+// A picture stretched to its designed box, in twips.
+QLabel *addPicture(QWidget *parent, const QString &name, const QString &resource, const platform::Twips &twips,
+                   double left, double top, double width, double height);
+
 struct ShadowedHeading
 {
     QLabel *text;   // on top, in the normal text colour
