@@ -7,11 +7,11 @@
 
 #include "BenchSupport.h"
 #include "directories/Catalogue.h"
-#include "directories/CzechCollation.h"
-#include "directories/Data.h"
+#include "store/CzechCollation.h"
+#include "store/RecordSet.h"
 #include "directories/DirectoryWindow.h"
-#include "directories/PodBuffer.h"
-#include "platform/HelpViewer.h"
+#include "store/PodBuffer.h"
+#include "platform/HelpFile.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Services.h"
 
@@ -55,7 +55,7 @@ int floorChild(const QString &folder)
     // Warm up as the window's process is warmed up: SQLite and the collator
     // loaded, a query tried on the file.
     sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    directories::CzechCollation::instance().registerOn(db);
+    store::CzechCollation::instance().registerOn(db);
     sqlite3_stmt *statement = nullptr;
     sqlite3_prepare_v2(db, "Select * FROM BANKY ORDER BY Názevbanky", -1, &statement, nullptr);
     sqlite3_finalize(statement);
@@ -66,11 +66,11 @@ int floorChild(const QString &folder)
     clock.start();
 
     sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    directories::CzechCollation::instance().registerOn(db);
+    store::CzechCollation::instance().registerOn(db);
     const QByteArray query = directories::directory(directories::DirectoryId::Psc).orderedQuery.toUtf8();
     sqlite3_prepare_v2(db, query.constData(), -1, &statement, nullptr);
-    directories::PodBuffer<char> text;
-    directories::PodBuffer<uint32_t> ends;
+    store::PodBuffer<char> text;
+    store::PodBuffer<uint32_t> ends;
     const int columns = sqlite3_column_count(statement);
     while (sqlite3_step(statement) == SQLITE_ROW) {
         for (int c = 0; c < columns; ++c) {
@@ -126,11 +126,11 @@ int windowChild(int argc, char **argv, const QString &folder)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
-    platform::StoredHelpFile help;
+    platform::HelpFile helpFile;
     platform::QtMessageBoxes messages;
     platform::Services services;
     services.applicationFolder = folder;
-    services.help = &help;
+    services.helpFile = &helpFile;
     services.messageBoxes = &messages;
 
     // By the time a directory window opens, the program has been showing

@@ -11,17 +11,17 @@
 
 #include "BenchSupport.h"
 #include "directories/Catalogue.h"
-#include "directories/CzechCollation.h"
-#include "directories/Data.h"
-#include "directories/DataCombo.h"
-#include "directories/DataGrid.h"
-#include "directories/DataModels.h"
+#include "store/CzechCollation.h"
+#include "store/RecordSet.h"
+#include "widgets/DataCombo.h"
+#include "widgets/DataGrid.h"
+#include "widgets/DataModels.h"
 #include "directories/DirectoryWindow.h"
-#include "directories/GridSort.h"
-#include "directories/PodBuffer.h"
-#include "directories/QuickSearch.h"
-#include "directories/RecordTable.h"
-#include "platform/HelpViewer.h"
+#include "store/GridSort.h"
+#include "store/PodBuffer.h"
+#include "store/QuickSearch.h"
+#include "store/RecordTable.h"
+#include "platform/HelpFile.h"
 #include "platform/Services.h"
 
 #include <QApplication>
@@ -60,13 +60,13 @@ protected:
         const QByteArray b = right.data().toString().toUtf8();
         double x = 0;
         double y = 0;
-        const auto kindA = directories::classify({a.constData(), size_t(a.size())}, &x);
-        const auto kindB = directories::classify({b.constData(), size_t(b.size())}, &y);
+        const auto kindA = store::classify({a.constData(), size_t(a.size())}, &x);
+        const auto kindB = store::classify({b.constData(), size_t(b.size())}, &y);
         if (kindA != kindB)
             return kindA < kindB;
-        if (kindA == directories::CellKind::Number)
+        if (kindA == store::CellKind::Number)
             return x < y;
-        return directories::CzechCollation::instance().compare({a.constData(), size_t(a.size())},
+        return store::CzechCollation::instance().compare({a.constData(), size_t(a.size())},
                                                                {b.constData(), size_t(b.size())})
             < 0;
     }
@@ -112,14 +112,14 @@ private:
     QLocale m_locale;
 };
 
-double sortFloor(const directories::RecordTable &rows, int column)
+double sortFloor(const store::RecordTable &rows, int column)
 {
-    directories::PodBuffer<char> keys;
+    store::PodBuffer<char> keys;
     std::vector<uint32_t> ends(size_t(rows.rowCount()));
     std::string key;
     for (int r = 0; r < rows.rowCount(); ++r) {
         key.clear();
-        directories::CzechCollation::instance().appendSortKey(rows.cell(r, column), &key);
+        store::CzechCollation::instance().appendSortKey(rows.cell(r, column), &key);
         keys.append(key.data(), key.size());
         ends[size_t(r)] = uint32_t(keys.size());
     }
@@ -159,10 +159,10 @@ int main(int argc, char **argv)
     bool allMet = true;
     for (int rows : std::as_const(sizes)) {
         const QString folder = bench::syntheticPscFolder(cache, rows);
-        platform::StoredHelpFile help;
+        platform::HelpFile helpFile;
         platform::Services services;
         services.applicationFolder = folder;
-        services.help = &help;
+        services.helpFile = &helpFile;
         directories::DirectoryWindow window(directories::directory(directories::DirectoryId::Psc), services);
         window.show();
         QCoreApplication::processEvents();
@@ -178,12 +178,12 @@ int main(int argc, char **argv)
             const QString name = table->text(int(random.bounded(table->rowCount())), nameColumn);
             QString prefix = name.left(1 + int(random.bounded(6)));
             if (i % 4 == 0)
-                prefix = QString::fromStdString(directories::QuickSearch::fold(prefix.toStdString()));
+                prefix = QString::fromStdString(store::QuickSearch::fold(prefix.toStdString()));
             prefixes << prefix;
         }
         prefixes << QStringLiteral("xq") << QStringLiteral("Brnox") << QStringLiteral("qqq");
 
-        directories::DataCombo *combo = window.searchList();
+        widgets::DataCombo *combo = window.searchList();
         QElapsedTimer clock;
         clock.start();
         combo->search(QStringLiteral("zdar")); // the first search that needs the folded index builds it
@@ -232,7 +232,7 @@ int main(int argc, char **argv)
         bool met = keystroke <= 1000.0 && choice <= 1000.0 && sortMs / floorMs <= 4.0;
 
         if (proxy) {
-            directories::DataGridModel plain;
+            widgets::DataGridModel plain;
             plain.setSource(window.gridSource());
             const auto timeProxy = [&](QSortFilterProxyModel &sorter) {
                 sorter.setSourceModel(&plain);

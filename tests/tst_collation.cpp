@@ -1,8 +1,8 @@
-#include "TestSupport.h"
+#include "StoreFixtures.h"
 
-#include "directories/CzechCollation.h"
-#include "directories/Data.h"
-#include "directories/RecordTable.h"
+#include "store/CzechCollation.h"
+#include "store/RecordSet.h"
+#include "store/RecordTable.h"
 
 #include <cstring>
 #include <numeric>
@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using zorvatel::directories::CzechCollation;
+using zorvatel::store::CzechCollation;
 
 class TestCollation : public QObject
 {
@@ -80,7 +80,7 @@ void TestCollation::orderedQueryFollowsCzechOrder()
     const QString path = dir.filePath(QStringLiteral("order.mdb"));
     QVERIFY(zorvatel::testing::runSql(path, inserts));
 
-    zorvatel::directories::Data source;
+    zorvatel::store::RecordSet source;
     source.setDatabaseName(path);
     source.setReadOnly(true);
     source.setRecordSource(QStringLiteral("Select * FROM PSC ORDER BY Obec"));

@@ -1,4 +1,4 @@
-#include "directories/DataListView.h"
+#include "widgets/DataListView.h"
 
 #include <QAccessible>
 #include <QScrollBar>
@@ -6,7 +6,7 @@
 #include <QStringListModel>
 #include <QTest>
 
-using zorvatel::directories::DataListView;
+using zorvatel::widgets::DataListView;
 
 class TestDataListView : public QObject
 {

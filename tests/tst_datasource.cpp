@@ -1,10 +1,11 @@
-#include "TestSupport.h"
+#include "StoreFixtures.h"
 
 #include "Builder.h"
 
-#include "directories/Data.h"
-#include "directories/DataModels.h"
-#include "directories/RecordTable.h"
+#include "store/RecordSet.h"
+#include "store/RecordTable.h"
+#include "widgets/BoundBoxes.h"
+#include "widgets/DataModels.h"
 
 #include <sqlite3.h>
 
@@ -15,7 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using zorvatel::directories::Data;
+using zorvatel::store::RecordSet;
+using zorvatel::widgets::BoundBoxes;
 
 namespace {
 
@@ -34,7 +36,7 @@ QString makeBanks(const QTemporaryDir &dir)
     return ok ? path : QString();
 }
 
-void setUp(Data &source, const QString &path, const QString &query = orderedBanks)
+void setUp(RecordSet &source, const QString &path, const QString &query = orderedBanks)
 {
     source.setConnectString(QStringLiteral("Access"));
     source.setDatabaseName(path);
@@ -59,6 +61,7 @@ private Q_SLOTS:
     void failuresLeaveAnEmptySource();
     void missingColumnBindsToNothing();
     void modelsPassTheModelTester();
+    void gridModelShowsSortedRows();
 
     void writesWhatTheBoxesShowOnLeavingARow();
     void addsANewRowOnlyWhenSomethingWasPut();
@@ -75,10 +78,12 @@ void TestDataSource::opensWhenItsWindowIsShown()
     QVERIFY(!path.isEmpty());
 
     QWidget form;
-    Data source(&form);
+    RecordSet source;
+    zorvatel::widgets::openWithWindow(&source, &form);
     setUp(source, path);
     QLineEdit name(&form);
-    source.bind(&name, QStringLiteral("Názevbanky"));
+    BoundBoxes boxes(&source);
+    boxes.bind(&name, QStringLiteral("Názevbanky"));
     QVERIFY(!source.isOpen());
     QCOMPARE(name.text(), QString());
 
@@ -92,12 +97,13 @@ void TestDataSource::opensWhenItsWindowIsShown()
 void TestDataSource::navigatesAndBoundBoxesFollow()
 {
     QTemporaryDir dir;
-    Data source;
+    RecordSet source;
     setUp(source, makeBanks(dir));
     QLineEdit name;
     QLineEdit code;
-    source.bind(&name, QStringLiteral("Názevbanky"));
-    source.bind(&code, QStringLiteral("SKP"));
+    BoundBoxes boxes(&source);
+    boxes.bind(&name, QStringLiteral("Názevbanky"));
+    boxes.bind(&code, QStringLiteral("SKP"));
     QVERIFY(source.refresh());
     QVERIFY(!source.bof() && !source.eof());
 
@@ -126,10 +132,11 @@ void TestDataSource::navigatesAndBoundBoxesFollow()
 void TestDataSource::refreshRunsTheNewRecordSource()
 {
     QTemporaryDir dir;
-    Data source;
+    RecordSet source;
     setUp(source, makeBanks(dir));
     QLineEdit name;
-    source.bind(&name, QStringLiteral("Názevbanky"));
+    BoundBoxes boxes(&source);
+    boxes.bind(&name, QStringLiteral("Názevbanky"));
     QVERIFY(source.refresh());
 
     source.setRecordSource(QStringLiteral("Select * FROM BANKY WHERE ID = 17"));
@@ -147,10 +154,10 @@ void TestDataSource::sourcesOnOneQueryShareTheirRows()
 {
     QTemporaryDir dir;
     const QString path = makeBanks(dir);
-    Data list;
-    Data detail;
-    Data grid;
-    for (Data *source : {&list, &detail, &grid}) {
+    RecordSet list;
+    RecordSet detail;
+    RecordSet grid;
+    for (RecordSet *source : {&list, &detail, &grid}) {
         setUp(*source, path);
         QVERIFY(source->refresh());
     }
@@ -170,7 +177,7 @@ void TestDataSource::readOnlySourceLetsAnotherConnectionWrite()
 {
     QTemporaryDir dir;
     const QString path = makeBanks(dir);
-    Data source;
+    RecordSet source;
     setUp(source, path);
     QVERIFY(source.refresh());
 
@@ -218,10 +225,11 @@ void TestDataSource::failuresLeaveAnEmptySource()
         file.write(fileContent.toUtf8().repeated(200));
     }
 
-    Data source;
+    RecordSet source;
     setUp(source, path, query);
     QLineEdit box;
-    source.bind(&box, QStringLiteral("Názevbanky"));
+    BoundBoxes boxes(&source);
+    boxes.bind(&box, QStringLiteral("Názevbanky"));
     QVERIFY(!source.refresh());
     QVERIFY(!source.lastError().isEmpty());
     QCOMPARE(source.recordCount(), 0);
@@ -235,12 +243,13 @@ void TestDataSource::failuresLeaveAnEmptySource()
 void TestDataSource::missingColumnBindsToNothing()
 {
     QTemporaryDir dir;
-    Data source;
+    RecordSet source;
     setUp(source, makeBanks(dir));
     QLineEdit present;
     QLineEdit absent;
-    source.bind(&present, QStringLiteral("SKP"));
-    source.bind(&absent, QStringLiteral("Telefon"));
+    BoundBoxes boxes(&source);
+    boxes.bind(&present, QStringLiteral("SKP"));
+    boxes.bind(&absent, QStringLiteral("Telefon"));
     QVERIFY(source.refresh());
     QCOMPARE(present.text(), QStringLiteral("3030"));
     QCOMPARE(absent.text(), QString());
@@ -249,11 +258,11 @@ void TestDataSource::missingColumnBindsToNothing()
 void TestDataSource::modelsPassTheModelTester()
 {
     QTemporaryDir dir;
-    Data source;
+    RecordSet source;
     setUp(source, makeBanks(dir));
 
-    zorvatel::directories::DataListModel list;
-    zorvatel::directories::DataGridModel grid;
+    zorvatel::widgets::DataListModel list;
+    zorvatel::widgets::DataGridModel grid;
     QAbstractItemModelTester listTester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QAbstractItemModelTester gridTester(&grid, QAbstractItemModelTester::FailureReportingMode::QtTest);
     list.setSource(&source, QStringLiteral("Názevbanky"), QStringLiteral("ID"));
@@ -262,7 +271,7 @@ void TestDataSource::modelsPassTheModelTester()
 
     QCOMPARE(list.rowCount(), 3);
     QCOMPARE(list.data(list.index(2, 0)).toString(), QStringLiteral("Česká spořitelna, a.s."));
-    QCOMPARE(list.data(list.index(2, 0), zorvatel::directories::DataListModel::BoundValueRole).toString(),
+    QCOMPARE(list.data(list.index(2, 0), zorvatel::widgets::DataListModel::BoundValueRole).toString(),
              QStringLiteral("5"));
     QCOMPARE(grid.columnCount(), 3);
     QCOMPARE(grid.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Názevbanky"));
@@ -294,7 +303,7 @@ QString makeNotes(const QTemporaryDir &dir)
 // The notes as the file holds them now, read by another connection.
 QStringList notesInFile(const QString &path)
 {
-    Data reader;
+    RecordSet reader;
     reader.setDatabaseName(path);
     reader.setReadOnly(true);
     reader.setRecordSource(QStringLiteral("Select * FROM POZNAMKY ORDER BY ID"));
@@ -311,17 +320,19 @@ QStringList notesInFile(const QString &path)
 struct NotesSource
 {
     explicit NotesSource(const QString &path, QWidget *form = nullptr)
-        : source(form)
     {
+        if (form)
+            zorvatel::widgets::openWithWindow(&source, form);
         source.setDatabaseName(path);
         source.setRecordSource(QStringLiteral("POZNAMKY"));
         source.setReadOnly(false);
-        source.bind(&name, QStringLiteral("NAZEV"));
-        source.bind(&text, QStringLiteral("TEXT"));
+        boxes.bind(&name, QStringLiteral("NAZEV"));
+        boxes.bind(&text, QStringLiteral("TEXT"));
     }
-    Data source;
+    RecordSet source;
     QLineEdit name;
     QPlainTextEdit text;
+    BoundBoxes boxes{&source};
 };
 
 } // namespace
@@ -443,6 +454,44 @@ void TestDataSource::readOnlySourceNeverWrites()
     QVERIFY(!notes.source.deleteCurrent());
     QCOMPARE(notesInFile(path).size(), 3);
     QCOMPARE(notesInFile(path).first(), QStringLiteral("1:a:první"));
+}
+
+void TestDataSource::gridModelShowsSortedRows()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("grid.mdb"));
+    QVERIFY(zorvatel::testing::runSql(
+        path, {QStringLiteral("CREATE TABLE T (Name TEXT, \"PSČ\" TEXT, Mixed TEXT, Grp TEXT, ID INTEGER PRIMARY KEY)"),
+               QStringLiteral("INSERT INTO T VALUES ('Žatec', '438 01', '12', 'B', 1)"),
+               QStringLiteral("INSERT INTO T VALUES ('Cheb', '350 02', '', 'A', 2)"),
+               QStringLiteral("INSERT INTO T VALUES ('Brno', '602 00', 'abc', 'B', 3)"),
+               QStringLiteral("INSERT INTO T VALUES ('Čáslav', '286 01', '3,5', 'A', 4)"),
+               QStringLiteral("INSERT INTO T VALUES ('Hustopeče', '693 01', '-2', 'A', 5)"),
+               QStringLiteral("INSERT INTO T VALUES ('chata', '111 11', 'Praha', 'B', 6)")}));
+    RecordSet m_source;
+    m_source.setDatabaseName(path);
+    m_source.setReadOnly(true);
+    m_source.setRecordSource(QStringLiteral("Select * FROM T ORDER BY ID"));
+    QVERIFY(m_source.refresh());
+
+    zorvatel::widgets::DataGridModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setSource(&m_source);
+    QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("Žatec"));
+
+    model.sortBy({2});
+    QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("Cheb"));
+    QCOMPARE(model.data(model.index(5, 2)).toString(), QStringLiteral("Praha"));
+    QCOMPARE(model.sourceRow(0), 1);
+    // The source itself is not touched.
+    QCOMPARE(m_source.rows()->text(0, 0), QStringLiteral("Žatec"));
+
+    model.sortBy({99}); // no such column: nothing moves
+    QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("Cheb"));
+
+    // A new run of the source brings back its own order.
+    QVERIFY(m_source.refresh());
+    QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("Žatec"));
 }
 
 QTEST_MAIN(TestDataSource)

@@ -1,7 +1,7 @@
-#include "TestSupport.h"
+#include "StoreFixtures.h"
 
 #include "Builder.h"
-#include "directories/Data.h"
+#include "store/RecordSet.h"
 
 #include <QDir>
 #include <QFile>
@@ -136,7 +136,7 @@ void TestDbBuild::notesDatabaseIsNeverReplaced()
     const qint64 size = QFileInfo(notes).size();
     QVERIFY(ensureNotesDatabase(notes, &error));
     QCOMPARE(QFileInfo(notes).size(), size);
-    zorvatel::directories::Data source;
+    zorvatel::store::RecordSet source;
     source.setDatabaseName(notes);
     source.setRecordSource(QStringLiteral("POZNAMKY"));
     QVERIFY(source.refresh());

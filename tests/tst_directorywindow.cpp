@@ -2,13 +2,13 @@
 
 #include "Builder.h"
 #include "directories/Catalogue.h"
-#include "directories/CzechCollation.h"
-#include "directories/Data.h"
-#include "directories/DataCombo.h"
-#include "directories/DataGrid.h"
-#include "directories/DataModels.h"
+#include "store/CzechCollation.h"
+#include "store/RecordSet.h"
+#include "widgets/DataCombo.h"
+#include "widgets/DataGrid.h"
+#include "widgets/DataModels.h"
 #include "directories/DirectoryWindow.h"
-#include "directories/RecordTable.h"
+#include "store/RecordTable.h"
 #include "platform/Twips.h"
 #include "widgets/TabbedContainer.h"
 
@@ -26,6 +26,8 @@
 #include <memory>
 
 using namespace zorvatel::directories;
+using namespace zorvatel::store;
+using namespace zorvatel::widgets;
 using zorvatel::testing::TestServices;
 
 Q_DECLARE_METATYPE(DirectoryId)
@@ -137,9 +139,9 @@ void TestDirectoryWindow::loadsItsDirectory()
     QCOMPARE(frameTitle(&window, QStringLiteral("fraDetaily")), QStringLiteral("Podrobný seznam"));
     QCOMPARE(frameTitle(&window, QStringLiteral("fraCelkem")), QStringLiteral("Celkové zobrazení"));
     QCOMPARE(labelText(&window, QStringLiteral("Label1")), d.instruction);
-    QCOMPARE(m_services->help.helpFile(), m_dir.path() + QStringLiteral("/ZORVATEL.hlp"));
+    QCOMPARE(m_services->helpFile.path(), m_dir.path() + QStringLiteral("/ZORVATEL.hlp"));
 
-    for (Data *source : {window.listSource(), window.detailSource(), window.gridSource()}) {
+    for (RecordSet *source : {window.listSource(), window.detailSource(), window.gridSource()}) {
         QCOMPARE(source->databaseName(), m_dir.path() + QStringLiteral("/Zorvatel.mdb"));
         QCOMPARE(source->recordSource(), d.orderedQuery);
         QCOMPARE(source->connectString(), QStringLiteral("Access"));

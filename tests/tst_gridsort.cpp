@@ -1,15 +1,13 @@
-#include "TestSupport.h"
+#include "StoreFixtures.h"
 
-#include "directories/Data.h"
-#include "directories/DataModels.h"
-#include "directories/GridSort.h"
-#include "directories/RecordTable.h"
+#include "store/RecordSet.h"
+#include "store/GridSort.h"
+#include "store/RecordTable.h"
 
-#include <QAbstractItemModelTester>
 #include <QTemporaryDir>
 #include <QTest>
 
-using namespace zorvatel::directories;
+using namespace zorvatel::store;
 
 namespace {
 
@@ -28,13 +26,12 @@ private Q_SLOTS:
     void sortsGenerically_data();
     void sortsGenerically();
     void equalRowsKeepTheirOrder();
-    void modelShowsSortedRows();
 
 private:
     QStringList names(const std::vector<uint32_t> &order) const;
 
     QTemporaryDir m_dir;
-    Data m_source;
+    RecordSet m_source;
 };
 
 void TestGridSort::initTestCase()
@@ -135,28 +132,6 @@ void TestGridSort::equalRowsKeepTheirOrder()
     QCOMPARE(names(sortRows(*m_source.rows(), byName, {3})),
              (QStringList{QStringLiteral("Čáslav"), QStringLiteral("Hustopeče"), QStringLiteral("Cheb"),
                           QStringLiteral("Brno"), QStringLiteral("chata"), QStringLiteral("Žatec")}));
-}
-
-void TestGridSort::modelShowsSortedRows()
-{
-    DataGridModel model;
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    model.setSource(&m_source);
-    QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("Žatec"));
-
-    model.sortBy({2});
-    QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("Cheb"));
-    QCOMPARE(model.data(model.index(5, 2)).toString(), QStringLiteral("Praha"));
-    QCOMPARE(model.sourceRow(0), 1);
-    // The source itself is not touched.
-    QCOMPARE(m_source.rows()->text(0, 0), QStringLiteral("Žatec"));
-
-    model.sortBy({99}); // no such column: nothing moves
-    QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("Cheb"));
-
-    // A new run of the source brings back its own order.
-    QVERIFY(m_source.refresh());
-    QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("Žatec"));
 }
 
 QTEST_GUILESS_MAIN(TestGridSort)

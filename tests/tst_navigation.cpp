@@ -1,9 +1,10 @@
 #include "TestSupport.h"
+#include "WindowNames.h"
 
 #include "app/ChooserWindow.h"
 #include "app/MenuTree.h"
 #include "app/Shell.h"
-#include "directories/DataCombo.h"
+#include "widgets/DataCombo.h"
 #include "directories/DirectoryWindow.h"
 #include "platform/CzechTexts.h"
 #include "platform/Twips.h"
@@ -25,7 +26,11 @@
 #include <memory>
 
 using zorvatel::app::Shell;
+using zorvatel::app::WindowKind;
+using zorvatel::testing::kindNamed;
+using zorvatel::testing::namesOf;
 using zorvatel::testing::TestServices;
+using zorvatel::app::windowName;
 
 namespace {
 
@@ -178,9 +183,11 @@ private Q_SLOTS:
     void chooserClosesTheOthersInOrder();
     void chooserCancelAndSecondEntry();
     void qtTextsAreCzech();
+    void everyKindOfWindowShows();
+    void everyCommandIsRoutedOrListedAsNotYetWired();
 
 private:
-    QWidget *open(const QString &name) { return m_shell->windows().show(name); }
+    QWidget *open(const QString &name) { return &m_shell->windows().show(kindNamed(name)); }
     QAction *action(QWidget *window, const QString &name) const
     {
         return window->findChild<QAction *>(name);
@@ -205,18 +212,18 @@ void TestNavigation::init()
     m_shell = std::make_unique<Shell>(m_services->services);
     m_events.clear();
     connect(&m_shell->windows(), &zorvatel::app::Windows::opened, this,
-            [this](const QString &name) { m_events << QStringLiteral("opened ") + name; });
+            [this](WindowKind kind) { m_events << QStringLiteral("opened ") + windowName(kind); });
     connect(&m_shell->windows(), &zorvatel::app::Windows::closed, this,
-            [this](const QString &name) { m_events << QStringLiteral("closed ") + name; });
+            [this](WindowKind kind) { m_events << QStringLiteral("closed ") + windowName(kind); });
 }
 
 void TestNavigation::cleanup()
 {
     // Close every window the way the program does (owned windows close with
     // their owners), then let the closed ones go.
-    const QStringList open = m_shell->windows().openWindows();
-    for (const QString &name : open)
-        m_shell->windows().close(name);
+    const QList<WindowKind> open = m_shell->windows().openWindows();
+    for (const WindowKind kind : open)
+        m_shell->windows().close(kind);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_shell.reset();
     m_services.reset();
@@ -224,7 +231,7 @@ void TestNavigation::cleanup()
 
 QStringList TestNavigation::openDirectoryWindows() const
 {
-    QStringList open = m_shell->windows().openWindows();
+    QStringList open = namesOf(m_shell->windows().openWindows());
     open.removeIf([](const QString &name) { return !directoryWindows.contains(name); });
     return open;
 }
@@ -232,7 +239,7 @@ QStringList TestNavigation::openDirectoryWindows() const
 zorvatel::app::ChooserWindow *TestNavigation::chooserFrom(QWidget *window)
 {
     action(window, QStringLiteral("mnuČsu"))->trigger();
-    return qobject_cast<zorvatel::app::ChooserWindow *>(m_shell->windows().find(QStringLiteral("frmOpen")));
+    return qobject_cast<zorvatel::app::ChooserWindow *>(m_shell->windows().find(kindNamed(QStringLiteral("frmOpen"))));
 }
 
 void TestNavigation::menuTreeIsTheSameInEveryWindow_data()
@@ -290,7 +297,7 @@ void TestNavigation::everyDirectoryEntryRoutes()
 
     if (target.isEmpty()) {
         // The chooser, owned by the window, which stays.
-        QWidget *chooser = m_shell->windows().find(QStringLiteral("frmOpen"));
+        QWidget *chooser = m_shell->windows().find(kindNamed(QStringLiteral("frmOpen")));
         QVERIFY(chooser);
         QCOMPARE(chooser->parentWidget(), w);
         QCOMPARE(m_services->beeper.beeps, 1);
@@ -302,14 +309,14 @@ void TestNavigation::everyDirectoryEntryRoutes()
         QCOMPARE(message.title, QStringLiteral("Zorvatel - upozornění"));
         QCOMPARE(message.icon, zorvatel::platform::MessageIcon::Information);
         QCOMPARE(message.buttons, zorvatel::platform::MessageButtons::Ok);
-        QCOMPARE(m_shell->windows().find(window), w);
+        QCOMPARE(m_shell->windows().find(kindNamed(window)), w);
         QVERIFY(m_events.isEmpty());
     } else {
         // Pause shown, the target loaded anew, pause closed, then the old window.
         QCOMPARE(m_events, (QStringList{QStringLiteral("opened frmPauza"), QStringLiteral("opened ") + target,
                                         QStringLiteral("closed frmPauza"), QStringLiteral("closed ") + window}));
         QCOMPARE(openDirectoryWindows(), QStringList{target});
-        QVERIFY(!m_shell->windows().isOpen(QStringLiteral("frmPauza")));
+        QVERIFY(!m_shell->windows().isOpen(kindNamed(QStringLiteral("frmPauza"))));
         QVERIFY(m_services->messageBoxes.shown.isEmpty());
     }
 }
@@ -324,7 +331,7 @@ void TestNavigation::noticeLeavesTheWindowAsItWas()
     QCOMPARE(m_services->messageBoxes.shown.size(), 1);
     QCOMPARE(w->tabs()->currentIndex(), 1);
     QCOMPARE(w->searchList()->text(), QStringLiteral("Fio"));
-    QCOMPARE(m_shell->windows().find(QStringLiteral("frmBanky")), w);
+    QCOMPARE(m_shell->windows().find(kindNamed(QStringLiteral("frmBanky"))), w);
 }
 
 void TestNavigation::secondSwitchDuringTheFirstIsDropped()
@@ -336,7 +343,7 @@ void TestNavigation::secondSwitchDuringTheFirstIsDropped()
     action(w, QStringLiteral("mnuPsc"))->trigger();
     QTest::qWait(50);
     QCOMPARE(openDirectoryWindows(), QStringList{QStringLiteral("frmPsc")});
-    QVERIFY(!m_shell->windows().isOpen(QStringLiteral("frmPauza")));
+    QVERIFY(!m_shell->windows().isOpen(kindNamed(QStringLiteral("frmPauza"))));
     QVERIFY(!m_events.contains(QStringLiteral("opened frmBanky")));
 }
 
@@ -385,12 +392,12 @@ void TestNavigation::chooserOpensTheChosenDirectory()
     QTest::mouseClick(chooser->findChild<QPushButton *>(QStringLiteral("ARButton2")), Qt::LeftButton);
 
     QCOMPARE(openDirectoryWindows(), QStringList{target});
-    QVERIFY(!m_shell->windows().isOpen(QStringLiteral("frmOpen")));
-    QVERIFY(!m_shell->windows().isOpen(QStringLiteral("frmPauza")));
+    QVERIFY(!m_shell->windows().isOpen(kindNamed(QStringLiteral("frmOpen"))));
+    QVERIFY(!m_shell->windows().isOpen(kindNamed(QStringLiteral("frmPauza"))));
     QVERIFY(m_events.contains(QStringLiteral("opened frmPauza")));
     if (target == QLatin1String("frmPsc")) {
         // The window that opened the chooser: not loaded again.
-        QCOMPARE(m_shell->windows().find(target), w);
+        QCOMPARE(m_shell->windows().find(kindNamed(target)), w);
         QVERIFY(!m_events.contains(QStringLiteral("opened frmPsc")));
     } else {
         QVERIFY(m_events.contains(QStringLiteral("opened ") + target));
@@ -424,17 +431,17 @@ void TestNavigation::chooserWarnsOnAnyOtherText()
     QCOMPARE(warning.text, QStringLiteral("Není vybrána žádná databáze"));
     QCOMPARE(warning.title, QStringLiteral("Zorvatel upozornění"));
     QCOMPARE(warning.icon, zorvatel::platform::MessageIcon::Exclamation);
-    QCOMPARE(m_shell->windows().find(QStringLiteral("frmOpen")), chooser);
+    QCOMPARE(m_shell->windows().find(kindNamed(QStringLiteral("frmOpen"))), chooser);
     QCOMPARE(chooser->text(), before);
     QCOMPARE(openDirectoryWindows(), QStringList{QStringLiteral("frmMinisterstva")});
-    QCOMPARE(m_shell->windows().find(QStringLiteral("frmMinisterstva")), w);
+    QCOMPARE(m_shell->windows().find(kindNamed(QStringLiteral("frmMinisterstva"))), w);
 }
 
 void TestNavigation::chooserClosesTheOthersInOrder()
 {
     for (const QString &name : directoryWindows)
         open(name);
-    zorvatel::app::ChooserWindow *chooser = chooserFrom(m_shell->windows().find(QStringLiteral("frmPsc")));
+    zorvatel::app::ChooserWindow *chooser = chooserFrom(m_shell->windows().find(kindNamed(QStringLiteral("frmPsc"))));
     chooser->box()->setEditText(QStringLiteral("Finanční úřady"));
     m_events.clear();
     QTest::mouseClick(chooser->findChild<QPushButton *>(QStringLiteral("ARButton2")), Qt::LeftButton);
@@ -446,7 +453,7 @@ void TestNavigation::chooserClosesTheOthersInOrder()
     QCOMPARE(closedWindows, (QStringList{QStringLiteral("frmBanky"), QStringLiteral("frmPsc"),
                                          QStringLiteral("frmMinisterstva")}));
     QCOMPARE(openDirectoryWindows(), QStringList{QStringLiteral("frmFu")});
-    QVERIFY(!m_shell->windows().isOpen(QStringLiteral("frmOpen")));
+    QVERIFY(!m_shell->windows().isOpen(kindNamed(QStringLiteral("frmOpen"))));
 }
 
 void TestNavigation::chooserCancelAndSecondEntry()
@@ -467,9 +474,9 @@ void TestNavigation::chooserCancelAndSecondEntry()
     QCOMPARE(chooser->box()->count(), 4);
 
     QTest::mouseClick(chooser->findChild<QPushButton *>(QStringLiteral("ARButton3")), Qt::LeftButton);
-    QVERIFY(!m_shell->windows().isOpen(QStringLiteral("frmOpen")));
+    QVERIFY(!m_shell->windows().isOpen(kindNamed(QStringLiteral("frmOpen"))));
     QCOMPARE(openDirectoryWindows(), QStringList{QStringLiteral("frmBanky")});
-    QCOMPARE(m_shell->windows().find(QStringLiteral("frmBanky")), w);
+    QCOMPARE(m_shell->windows().find(kindNamed(QStringLiteral("frmBanky"))), w);
 
     // A new chooser starts afresh, with a beep.
     QTest::qWait(10);
@@ -501,6 +508,33 @@ void TestNavigation::qtTextsAreCzech()
     QCOMPARE(answer, zorvatel::platform::MessageAnswer::Cancel);
     buttons.sort();
     QCOMPARE(buttons, (QStringList{QStringLiteral("OK"), QStringLiteral("Storno")}));
+}
+
+void TestNavigation::everyKindOfWindowShows()
+{
+    for (const WindowKind kind : zorvatel::app::allWindowKinds()) {
+        QWidget &window = m_shell->windows().show(kind);
+        QCOMPARE(window.objectName(), windowName(kind));
+        QCOMPARE(m_shell->windows().find(kind), &window);
+        // Shown again, it is the same window.
+        QCOMPARE(&m_shell->windows().show(kind), &window);
+    }
+}
+
+void TestNavigation::everyCommandIsRoutedOrListedAsNotYetWired()
+{
+    using zorvatel::app::Command;
+    using zorvatel::app::MenuItem;
+    const QList<Command> &notYetWired = zorvatel::app::commandsNotYetWired();
+    std::function<void(const QList<MenuItem> &)> check = [&](const QList<MenuItem> &items) {
+        for (const MenuItem &item : items) {
+            check(item.children);
+            if (item.separator || item.command == Command::None)
+                continue;
+            QVERIFY2(m_shell->isRouted(item.command) != notYetWired.contains(item.command), qPrintable(item.name));
+        }
+    };
+    check(zorvatel::app::menuBarTree());
 }
 
 QTEST_MAIN(TestNavigation)

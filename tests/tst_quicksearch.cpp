@@ -1,13 +1,13 @@
-#include "TestSupport.h"
+#include "StoreFixtures.h"
 
-#include "directories/Data.h"
-#include "directories/QuickSearch.h"
-#include "directories/RecordTable.h"
+#include "store/RecordSet.h"
+#include "store/QuickSearch.h"
+#include "store/RecordTable.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 
-using zorvatel::directories::QuickSearch;
+using zorvatel::store::QuickSearch;
 
 class TestQuickSearch : public QObject
 {
@@ -23,7 +23,7 @@ private Q_SLOTS:
 
 private:
     QTemporaryDir m_dir;
-    zorvatel::directories::Data m_source;
+    zorvatel::store::RecordSet m_source;
 };
 
 void TestQuickSearch::initTestCase()
@@ -117,7 +117,7 @@ void TestQuickSearch::foldsAccentsAndCase()
 
 void TestQuickSearch::emptyListFindsNothing()
 {
-    const QuickSearch search(zorvatel::directories::RecordTable::empty(), -1);
+    const QuickSearch search(zorvatel::store::RecordTable::empty(), -1);
     QCOMPARE(search.find(QStringLiteral("a")).row, -1);
     QCOMPARE(search.find(QString()).row, -1);
 }

@@ -2,12 +2,12 @@
 
 #include "Builder.h"
 #include "directories/Catalogue.h"
-#include "directories/Data.h"
-#include "directories/DataCombo.h"
-#include "directories/DataGrid.h"
-#include "directories/DataModels.h"
+#include "store/RecordSet.h"
+#include "widgets/DataCombo.h"
+#include "widgets/DataGrid.h"
+#include "widgets/DataModels.h"
 #include "directories/DirectoryWindow.h"
-#include "directories/RecordTable.h"
+#include "store/RecordTable.h"
 
 #include <QDir>
 #include <QListView>
@@ -15,13 +15,15 @@
 #include <QTest>
 
 using namespace zorvatel::directories;
+using namespace zorvatel::store;
+using namespace zorvatel::widgets;
 
 Q_DECLARE_METATYPE(DirectoryId)
 
 namespace {
 
 // A record of a table by a column's value, as "column=value" pairs.
-QMap<QString, QString> record(Data &source, const QString &table, const QString &column, const QString &value)
+QMap<QString, QString> record(RecordSet &source, const QString &table, const QString &column, const QString &value)
 {
     source.setRecordSource(QStringLiteral("Select * FROM %1").arg(table));
     source.refresh();
@@ -39,7 +41,7 @@ QMap<QString, QString> record(Data &source, const QString &table, const QString 
     return {};
 }
 
-QStringList listed(Data &source, const Directory &d)
+QStringList listed(RecordSet &source, const Directory &d)
 {
     source.setRecordSource(d.orderedQuery);
     source.refresh();
@@ -155,7 +157,7 @@ void TestRealData::spotRecords()
     QFETCH(QString, column);
     QFETCH(QString, value);
     QFETCH(QStringList, fields);
-    Data source;
+    RecordSet source;
     source.setDatabaseName(m_database);
     source.setReadOnly(true);
     const QMap<QString, QString> found = record(source, table, column, value);
@@ -184,7 +186,7 @@ void TestRealData::namesComeInCzechOrder()
 {
     QFETCH(QString, before);
     QFETCH(QString, after);
-    Data source;
+    RecordSet source;
     source.setDatabaseName(m_database);
     source.setReadOnly(true);
     const QStringList names = listed(source, directory(DirectoryId::Psc));
@@ -211,7 +213,7 @@ void TestRealData::idsStayAcrossBuilds()
         QStringList keys[2];
         int i = 0;
         for (const QString &path : {m_database, second}) {
-            Data source;
+            RecordSet source;
             source.setDatabaseName(path);
             source.setReadOnly(true);
             source.setRecordSource(QStringLiteral("Select * FROM %1 ORDER BY ID").arg(d.table));
@@ -231,7 +233,7 @@ void TestRealData::idsStayAcrossBuilds()
 
 void TestRealData::theDataCarriesItsDate()
 {
-    Data source;
+    RecordSet source;
     source.setDatabaseName(m_database);
     source.setReadOnly(true);
     source.setRecordSource(QStringLiteral("Select HODNOTA FROM ZORVATEL_INFO WHERE KLIC = 'datum_dat'"));

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "WindowNames.h"
 
 #include "app/LogoWindow.h"
 #include "app/Shell.h"
@@ -15,7 +16,11 @@
 #include <memory>
 
 using zorvatel::app::Shell;
+using zorvatel::app::WindowKind;
+using zorvatel::testing::kindNamed;
+using zorvatel::testing::namesOf;
 using zorvatel::testing::TestServices;
+using zorvatel::app::windowName;
 
 namespace {
 
@@ -76,14 +81,14 @@ void TestStartup::init()
     m_shell = std::make_unique<Shell>(m_services->services);
     opened.clear();
     connect(&m_shell->windows(), &zorvatel::app::Windows::opened, this,
-            [this](const QString &name) { opened << name; });
+            [this](WindowKind kind) { opened << windowName(kind); });
 }
 
 void TestStartup::cleanup()
 {
-    const QStringList names = m_shell->windows().openWindows();
-    for (const QString &name : names)
-        m_shell->windows().close(name);
+    const QList<WindowKind> kinds = m_shell->windows().openWindows();
+    for (const WindowKind kind : kinds)
+        m_shell->windows().close(kind);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_shell.reset();
     m_services.reset();
@@ -91,34 +96,35 @@ void TestStartup::cleanup()
 
 QWidget *TestStartup::splash()
 {
-    m_shell->windows().show(QStringLiteral("frmSplash"));
-    return m_shell->windows().find(QStringLiteral("frmSplash"));
+    m_shell->windows().show(kindNamed(QStringLiteral("frmSplash")));
+    return m_shell->windows().find(kindNamed(QStringLiteral("frmSplash")));
 }
 
 void TestStartup::logoGivesWayToSplashAfterOneSecond()
 {
     ClosingStates closing;
     bool logoOpenWhenSplashShown = false;
-    connect(&m_shell->windows(), &zorvatel::app::Windows::opened, this, [&](const QString &name) {
+    connect(&m_shell->windows(), &zorvatel::app::Windows::opened, this, [&](WindowKind kind) {
+        const QString name = windowName(kind);
         if (name == QLatin1String("frmSplash"))
-            logoOpenWhenSplashShown = m_shell->windows().isOpen(QStringLiteral("frmLogo"));
+            logoOpenWhenSplashShown = m_shell->windows().isOpen(kindNamed(QStringLiteral("frmLogo")));
     });
     QElapsedTimer clock;
     clock.start();
     m_shell->start();
 
-    QWidget *logo = m_shell->windows().find(QStringLiteral("frmLogo"));
+    QWidget *logo = m_shell->windows().find(kindNamed(QStringLiteral("frmLogo")));
     QVERIFY(logo);
     closing.watch(logo);
-    QCOMPARE(m_shell->windows().openWindows(), QStringList{QStringLiteral("frmLogo")});
+    QCOMPARE(namesOf(m_shell->windows().openWindows()), QStringList{QStringLiteral("frmLogo")});
     QCOMPARE(logo->cursor().shape(), Qt::WaitCursor);
     QCOMPARE(logo->size(), QSize(514, 239));
     QVERIFY(logo->windowFlags() & Qt::FramelessWindowHint);
 
-    QTRY_VERIFY_WITH_TIMEOUT(m_shell->windows().isOpen(QStringLiteral("frmSplash")), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_shell->windows().isOpen(kindNamed(QStringLiteral("frmSplash"))), 3000);
     QVERIFY(clock.elapsed() >= 950);
     QVERIFY(logoOpenWhenSplashShown);
-    QCOMPARE(m_shell->windows().openWindows(), QStringList{QStringLiteral("frmSplash")});
+    QCOMPARE(namesOf(m_shell->windows().openWindows()), QStringList{QStringLiteral("frmSplash")});
     QCOMPARE(closing.states.value(QStringLiteral("frmLogo")), Qt::WindowMinimized);
     QCOMPARE(m_services->process.ends, 0);
 }
@@ -147,7 +153,7 @@ void TestStartup::startButtonOpensMinistriesOnly()
     QVERIFY(start);
     QTest::mouseClick(start, Qt::LeftButton);
 
-    QCOMPARE(m_shell->windows().openWindows(), QStringList{QStringLiteral("frmMinisterstva")});
+    QCOMPARE(namesOf(m_shell->windows().openWindows()), QStringList{QStringLiteral("frmMinisterstva")});
     QCOMPARE(opened, (QStringList{QStringLiteral("frmSplash"), QStringLiteral("frmMinisterstva")}));
     QCOMPARE(closing.states.value(QStringLiteral("frmSplash")), Qt::WindowMinimized);
     QTest::qWait(50);
@@ -168,7 +174,7 @@ void TestStartup::exitButtonEndsWithoutClosingLogo()
 void TestStartup::leaveShowsClosingLogoThenEnds()
 {
     ClosingStates closing;
-    QWidget *ministries = m_shell->windows().show(QStringLiteral("frmMinisterstva"));
+    QWidget *ministries = &m_shell->windows().show(kindNamed(QStringLiteral("frmMinisterstva")));
     // A window without an owner that is still open does not keep the program alive.
     QWidget *other = splash();
     QVERIFY(ministries && other);
@@ -177,18 +183,19 @@ void TestStartup::leaveShowsClosingLogoThenEnds()
     QCOMPARE(leave->text(), QStringLiteral("&Konec"));
 
     bool directoryClosedFirst = false;
-    connect(&m_shell->windows(), &zorvatel::app::Windows::opened, this, [&](const QString &name) {
+    connect(&m_shell->windows(), &zorvatel::app::Windows::opened, this, [&](WindowKind kind) {
+        const QString name = windowName(kind);
         if (name == QLatin1String("frmTerminate")) {
-            directoryClosedFirst = !m_shell->windows().isOpen(QStringLiteral("frmMinisterstva"));
-            closing.watch(m_shell->windows().find(name));
+            directoryClosedFirst = !m_shell->windows().isOpen(kindNamed(QStringLiteral("frmMinisterstva")));
+            closing.watch(m_shell->windows().find(kindNamed(name)));
         }
     });
     QElapsedTimer clock;
     clock.start();
     leave->trigger();
     QVERIFY(directoryClosedFirst);
-    QVERIFY(m_shell->windows().isOpen(QStringLiteral("frmTerminate")));
-    QCOMPARE(m_shell->windows().find(QStringLiteral("frmTerminate"))->size(), QSize(507, 234));
+    QVERIFY(m_shell->windows().isOpen(kindNamed(QStringLiteral("frmTerminate"))));
+    QCOMPARE(m_shell->windows().find(kindNamed(QStringLiteral("frmTerminate")))->size(), QSize(507, 234));
 
     QTRY_COMPARE_WITH_TIMEOUT(m_services->process.ends, 1, 3000);
     QVERIFY(clock.elapsed() >= 950);
@@ -199,7 +206,7 @@ void TestStartup::leaveShowsClosingLogoThenEnds()
 
 void TestStartup::closingLastDirectoryWindowEnds()
 {
-    QWidget *banks = m_shell->windows().show(QStringLiteral("frmBanky"));
+    QWidget *banks = &m_shell->windows().show(kindNamed(QStringLiteral("frmBanky")));
     QVERIFY(banks);
     QTest::qWait(20);
     QCOMPARE(m_services->process.ends, 0);

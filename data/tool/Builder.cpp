@@ -1,8 +1,6 @@
 #include "Builder.h"
 
-#include "directories/CzechCollation.h"
-
-#include <sqlite3.h>
+#include "store/Database.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,68 +11,22 @@ namespace zorvatel::data {
 
 namespace {
 
-class Connection
+// The rows of a table as values to bind: text, and the key (last) as a
+// whole number.
+QList<QVariantList> boundRows(const QList<QStringList> &rows)
 {
-public:
-    explicit Connection(const QString &path, bool create)
-    {
-        const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-        if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags, nullptr) != SQLITE_OK)
-            fail();
-        else
-            directories::CzechCollation::instance().registerOn(m_db);
+    QList<QVariantList> bound;
+    bound.reserve(rows.size());
+    for (const QStringList &row : rows) {
+        QVariantList values;
+        values.reserve(row.size());
+        for (int i = 0; i < row.size() - 1; ++i)
+            values.append(row.at(i));
+        values.append(row.last().toLongLong());
+        bound.append(values);
     }
-    ~Connection() { sqlite3_close_v2(m_db); }
-    Connection(const Connection &) = delete;
-    Connection &operator=(const Connection &) = delete;
-
-    bool ok() const { return m_error.isEmpty(); }
-    QString error() const { return m_error; }
-    sqlite3 *handle() const { return m_db; }
-
-    bool exec(const QString &sql)
-    {
-        if (ok() && sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-            fail();
-        return ok();
-    }
-
-    bool insertAll(const QString &sql, const QList<QStringList> &rows)
-    {
-        if (!ok())
-            return false;
-        sqlite3_stmt *statement = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK) {
-            fail();
-            return false;
-        }
-        for (const QStringList &row : rows) {
-            for (int i = 0; i < row.size(); ++i) {
-                const bool isKey = i == row.size() - 1;
-                if (isKey) {
-                    sqlite3_bind_int64(statement, i + 1, row.at(i).toLongLong());
-                } else {
-                    const QByteArray text = row.at(i).toUtf8();
-                    sqlite3_bind_text(statement, i + 1, text.constData(), static_cast<int>(text.size()),
-                                      SQLITE_TRANSIENT);
-                }
-            }
-            if (sqlite3_step(statement) != SQLITE_DONE) {
-                fail();
-                break;
-            }
-            sqlite3_reset(statement);
-        }
-        sqlite3_finalize(statement);
-        return ok();
-    }
-
-private:
-    void fail() { m_error = QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : "out of memory"); }
-
-    sqlite3 *m_db = nullptr;
-    QString m_error;
-};
+    return bound;
+}
 
 bool validPostalCode(const QString &value)
 {
@@ -179,21 +131,21 @@ bool buildDirectoryDatabase(const QString &dataFolder, const QString &outputPath
     const QString temporary = outputPath + QStringLiteral(".new");
     QFile::remove(temporary);
     {
-        Connection db(temporary, true);
-        db.exec(QStringLiteral("PRAGMA journal_mode=OFF"));
-        db.exec(QStringLiteral("PRAGMA synchronous=OFF"));
-        db.exec(QStringLiteral("BEGIN"));
+        QString error;
+        auto db = store::Database::create(temporary, &error);
+        bool written = db && db->run(QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN"), &error);
         for (const TableData &data : std::as_const(tables)) {
-            db.exec(data.spec->createTableSql());
-            db.insertAll(data.spec->insertSql(), data.rows);
-            db.exec(data.spec->createIndexSql());
+            written = written && db->run(data.spec->createTableSql(), &error)
+                && db->executeEach(data.spec->insertSql(), boundRows(data.rows), &error)
+                && db->run(data.spec->createIndexSql(), &error);
         }
-        db.exec(infoSchemaSql());
-        db.insertAll(QStringLiteral("INSERT INTO \"ZORVATEL_INFO\" (\"KLIC\", \"HODNOTA\", \"ID\") VALUES (?, ?, ?)"),
-                     {{QStringLiteral("datum_dat"), dataDate, QStringLiteral("1")}});
-        db.exec(QStringLiteral("COMMIT"));
-        if (!db.ok()) {
-            problems->append({outputPath, 0, QStringLiteral("cannot be written: %1").arg(db.error())});
+        written = written && db->run(infoSchemaSql(), &error)
+            && db->execute(QStringLiteral("INSERT INTO \"ZORVATEL_INFO\" (\"KLIC\", \"HODNOTA\", \"ID\") VALUES (?, ?, ?)"),
+                           {QStringLiteral("datum_dat"), dataDate, 1}, nullptr, &error)
+            && db->run(QStringLiteral("COMMIT"), &error);
+        if (!written) {
+            db.reset();
+            problems->append({outputPath, 0, QStringLiteral("cannot be written: %1").arg(error)});
             QFile::remove(temporary);
             return false;
         }
@@ -213,16 +165,15 @@ bool ensureNotesDatabase(const QString &path, QString *error)
     const QString temporary = path + QStringLiteral(".new");
     QFile::remove(temporary);
     {
-        Connection db(temporary, true);
-        db.exec(notesSchemaSql());
-        if (!db.ok()) {
-            *error = db.error();
+        auto db = store::Database::create(temporary, error);
+        if (!db || !db->run(notesSchemaSql(), error)) {
+            db.reset();
+            QFile::remove(temporary);
             return false;
         }
     }
     return QFile::rename(temporary, path);
 }
-
 
 bool importPublicFile(const TableSpec &spec, const QString &publicPath, const QString &dataPath,
                       QList<Problem> *problems, int *kept, int *added)

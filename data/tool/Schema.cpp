@@ -1,14 +1,12 @@
 #include "Schema.h"
 
+#include "store/Sql.h"
+
 namespace zorvatel::data {
 
 namespace {
 
-QString quoted(const QString &identifier)
-{
-    return QLatin1Char('"') + QString(identifier).replace(QStringLiteral("\""), QStringLiteral("\"\""))
-        + QLatin1Char('"');
-}
+using store::quotedIdentifier;
 
 ColumnSpec col(const char *name, Check check = Check::None)
 {
@@ -51,30 +49,23 @@ QString TableSpec::createTableSql() const
 {
     QStringList definitions;
     for (const ColumnSpec &c : columns) {
-        definitions.append(quoted(c.name)
+        definitions.append(quotedIdentifier(c.name)
                            + (c.name == listColumn ? QStringLiteral(" TEXT NOT NULL COLLATE CZECH")
                                                    : QStringLiteral(" TEXT")));
     }
     definitions.append(QStringLiteral("\"ID\" INTEGER PRIMARY KEY"));
-    return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(table), definitions.join(QStringLiteral(", ")));
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(quotedIdentifier(table), definitions.join(QStringLiteral(", ")));
 }
 
 QString TableSpec::createIndexSql() const
 {
     return QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-        .arg(quoted(table + QLatin1Char('_') + listColumn), quoted(table), quoted(listColumn));
+        .arg(quotedIdentifier(table + QLatin1Char('_') + listColumn), quotedIdentifier(table), quotedIdentifier(listColumn));
 }
 
 QString TableSpec::insertSql() const
 {
-    QStringList names;
-    QStringList marks;
-    for (const QString &name : columnNames()) {
-        names.append(quoted(name));
-        marks.append(QStringLiteral("?"));
-    }
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-        .arg(quoted(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    return store::insertStatement(table, columnNames());
 }
 
 const QList<TableSpec> &directoryTables()

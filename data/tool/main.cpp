@@ -8,11 +8,13 @@
 //       takes a newer public file into a data file, keeping every known record's ID.
 
 #include "Builder.h"
+#include "store/FileNames.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QTextStream>
 
+using namespace zorvatel;
 using namespace zorvatel::data;
 
 namespace {
@@ -30,7 +32,7 @@ int build(const QString &dataFolder, const QString &outputFolder)
     QTextStream err(stderr);
     QDir().mkpath(outputFolder);
     QList<Problem> problems;
-    if (!buildDirectoryDatabase(dataFolder, QDir(outputFolder).filePath(QStringLiteral("Zorvatel.mdb")),
+    if (!buildDirectoryDatabase(dataFolder, store::applicationFile(outputFolder, store::directoryDatabaseName),
                                 &problems)) {
         for (const Problem &p : std::as_const(problems))
             err << "zorvatel-makedb: " << p.toString() << '\n';
@@ -43,8 +45,8 @@ int notes(const QString &outputFolder)
 {
     QDir().mkpath(outputFolder);
     QString error;
-    if (!ensureNotesDatabase(QDir(outputFolder).filePath(QStringLiteral("zorpoz.mdb")), &error)) {
-        QTextStream(stderr) << "zorvatel-makedb: zorpoz.mdb: " << error << '\n';
+    if (!ensureNotesDatabase(store::applicationFile(outputFolder, store::notesDatabaseName), &error)) {
+        QTextStream(stderr) << "zorvatel-makedb: " << store::notesDatabaseName << ": " << error << '\n';
         return 1;
     }
     return 0;

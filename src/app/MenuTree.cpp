@@ -8,13 +8,21 @@ namespace zorvatel::app {
 
 namespace {
 
-MenuItem entry(const char *name, const char *caption, Command command, const char *target = "")
+using directories::DirectoryId;
+
+MenuItem entry(const char *name, const char *caption, Command command)
 {
     MenuItem item;
     item.name = QString::fromUtf8(name);
     item.caption = QString::fromUtf8(caption);
     item.command = command;
-    item.target = QString::fromUtf8(target);
+    return item;
+}
+
+MenuItem switchTo(const char *name, const char *caption, DirectoryId target)
+{
+    MenuItem item = entry(name, caption, Command::Switch);
+    item.target = target;
     return item;
 }
 
@@ -48,17 +56,17 @@ QList<MenuItem> build()
              {
                  menu("mnuStát", "Státní správa",
                       {
-                          entry("mnuMiin", "Ministerstva", Command::Switch, "frmMinisterstva"),
+                          switchTo("mnuMiin", "Ministerstva", DirectoryId::Ministerstva),
                           chooser("mnuSoudy", "Soudy"),
                           chooser("mnuZast", "Státní zastupitelství"),
-                          entry("mnuFu", "Finanční úřady", Command::Switch, "frmFu"),
+                          switchTo("mnuFu", "Finanční úřady", DirectoryId::Fu),
                           chooser("mnuCu", "Celní úřady"),
                           chooser("mnuUp", "Úřady práce"),
                           chooser("mnuSoc", "Úřady soc. zabezpečení"),
                           chooser("mnuPozemky", "Pozemkový fond "),
                           chooser("mnuČsu", "Český statistický úřad"),
                           chooser("mnubezp", "Úřady bezpečnosti práce"),
-                          entry("mnuPsc", "Obce a PSČ", Command::Switch, "frmPsc"),
+                          switchTo("mnuPsc", "Obce a PSČ", DirectoryId::Psc),
                       }),
                  menu("mnuKomory", "Komory, fyzické osoby",
                       {
@@ -72,7 +80,7 @@ QList<MenuItem> build()
                       }),
                  menu("mnuProfesni", "Profesní adresáře",
                       {
-                          entry("mnuBanky", "Banky", Command::Switch, "frmBanky"),
+                          switchTo("mnuBanky", "Banky", DirectoryId::Banky),
                           chooser("mnuZdrav", "Zdravotní pojišťovny"),
                           chooser("mnuKompoj", "Komerční pojišťovny"),
                           chooser("mnuPenze", "Penzijní fondy"),
@@ -116,11 +124,11 @@ QList<MenuItem> build()
     };
 }
 
-QString objectName(const MenuItem &item, const QString &formName)
+QString objectName(const MenuItem &item, DirectoryId window)
 {
     // The ministries window has the help menu's name and its contents
     // entry's the other way round.
-    if (formName == QLatin1String("frmMinisterstva")) {
+    if (window == DirectoryId::Ministerstva) {
         if (item.name == QLatin1String("mnuHelp"))
             return QStringLiteral("mnuHelpdemo");
         if (item.name == QLatin1String("mnuHelpdemo"))
@@ -129,19 +137,19 @@ QString objectName(const MenuItem &item, const QString &formName)
     return item.name;
 }
 
-void addItems(QMenu *menu, const QList<MenuItem> &items, const QString &formName, QList<MenuAction> *actions)
+void addItems(QMenu *menu, const QList<MenuItem> &items, DirectoryId window, QList<MenuAction> *actions)
 {
     for (const MenuItem &item : items) {
         if (item.separator) {
             menu->addSeparator()->setObjectName(item.name);
         } else if (!item.children.isEmpty()) {
             QMenu *submenu = menu->addMenu(item.caption);
-            submenu->setObjectName(objectName(item, formName));
-            submenu->menuAction()->setObjectName(objectName(item, formName));
-            addItems(submenu, item.children, formName, actions);
+            submenu->setObjectName(objectName(item, window));
+            submenu->menuAction()->setObjectName(objectName(item, window));
+            addItems(submenu, item.children, window, actions);
         } else {
             QAction *action = menu->addAction(item.caption);
-            action->setObjectName(objectName(item, formName));
+            action->setObjectName(objectName(item, window));
             if (!item.shortcut.isEmpty()) {
                 action->setShortcut(item.shortcut);
                 action->setShortcutContext(Qt::WindowShortcut);
@@ -159,14 +167,14 @@ const QList<MenuItem> &menuBarTree()
     return tree;
 }
 
-QList<MenuAction> buildMenuBar(QMenuBar *bar, const QString &formName)
+QList<MenuAction> buildMenuBar(QMenuBar *bar, DirectoryId window)
 {
     QList<MenuAction> actions;
     for (const MenuItem &top : menuBarTree()) {
         QMenu *menu = bar->addMenu(top.caption);
-        menu->setObjectName(objectName(top, formName));
-        menu->menuAction()->setObjectName(objectName(top, formName));
-        addItems(menu, top.children, formName, &actions);
+        menu->setObjectName(objectName(top, window));
+        menu->menuAction()->setObjectName(objectName(top, window));
+        addItems(menu, top.children, window, &actions);
     }
     return actions;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "directories/Catalogue.h"
+
 #include <QKeySequence>
 #include <QList>
 #include <QString>
@@ -33,7 +35,7 @@ struct MenuItem
     QString name; // object name
     QString caption;
     Command command = Command::None;
-    QString target; // the directory window of a switch entry
+    std::optional<directories::DirectoryId> target; // the directory of a switch entry
     QKeySequence shortcut;
     bool separator = false;
     QList<MenuItem> children;
@@ -48,9 +50,9 @@ struct MenuAction
     const MenuItem *item;
 };
 
-// Builds the menu bar of the directory window with that object name and
-// returns every entry's action with its item, for routing. In the ministries
-// window the help menu and its contents entry swap their names.
-QList<MenuAction> buildMenuBar(QMenuBar *bar, const QString &formName);
+// Builds the menu bar of a directory's window and returns every entry's
+// action with its item, for routing. In the ministries window the help menu
+// and its contents entry swap their names.
+QList<MenuAction> buildMenuBar(QMenuBar *bar, directories::DirectoryId window);
 
 } // namespace zorvatel::app

@@ -17,112 +17,104 @@
 
 namespace zorvatel::app {
 
-namespace {
+using directories::DirectoryId;
 
-const QString frmLogo = QStringLiteral("frmLogo");
-const QString frmSplash = QStringLiteral("frmSplash");
-const QString frmTerminate = QStringLiteral("frmTerminate");
-const QString frmMinisterstva = QStringLiteral("frmMinisterstva");
-const QString frmPauza = QStringLiteral("frmPauza");
-const QString frmOpen = QStringLiteral("frmOpen");
-
-} // namespace
+const QList<Command> &commandsNotYetWired()
+{
+    static const QList<Command> commands{
+        Command::Notes,          Command::Print,      Command::TextProcessor,    Command::Calculator,
+        Command::HelpContents,   Command::HelpIndex,  Command::About,            Command::SaveRecord,
+        Command::ShowSavedRecords, Command::ExtendedSearch, Command::Backup,
+    };
+    return commands;
+}
 
 Shell::Shell(const platform::Services &services, QObject *parent)
     : QObject(parent)
     , m_services(services)
+    , m_windows([this](WindowKind kind) { return createWindow(kind); })
 {
-    registerWindows();
+    addRoutes();
     connect(&m_windows, &Windows::lastWindowClosed, this, &Shell::endProcess);
 }
 
-void Shell::registerWindows()
+QWidget *Shell::createWindow(WindowKind kind)
 {
-    m_windows.registerWindow(frmLogo, [this] {
+    switch (kind) {
+    case WindowKind::Logo: {
         auto *logo = new LogoWindow(LogoWindow::logoDesign());
         connect(logo, &LogoWindow::timerFired, this, [this] {
-            m_windows.show(frmSplash);
-            m_windows.close(frmLogo);
+            m_windows.show(WindowKind::Splash);
+            m_windows.close(WindowKind::Logo);
         });
         return logo;
-    });
-
-    m_windows.registerWindow(frmSplash, [this] {
+    }
+    case WindowKind::Splash: {
         auto *splash = new SplashWindow;
         connect(splash, &SplashWindow::startClicked, this, [this] {
-            m_windows.show(frmMinisterstva);
-            m_windows.close(frmSplash);
+            m_windows.show(WindowKind::Ministerstva);
+            m_windows.close(WindowKind::Splash);
         });
-        connect(splash, &SplashWindow::exitClicked, this, [this] { m_windows.close(frmSplash); });
+        connect(splash, &SplashWindow::exitClicked, this, [this] { m_windows.close(WindowKind::Splash); });
         return splash;
-    });
-
-    m_windows.registerWindow(frmTerminate, [this] {
+    }
+    case WindowKind::Terminate: {
         auto *terminate = new LogoWindow(LogoWindow::terminateDesign());
         connect(terminate, &LogoWindow::timerFired, this, [this] {
-            m_windows.close(frmTerminate);
+            m_windows.close(WindowKind::Terminate);
             endProcess();
         });
         return terminate;
-    });
-
-    m_windows.registerWindow(frmPauza, [] { return new PauseWindow; });
-
-    m_windows.registerWindow(frmOpen, [this] {
+    }
+    case WindowKind::Pause:
+        return new PauseWindow;
+    case WindowKind::Chooser: {
         auto *chooser = new ChooserWindow(m_services.beeper);
         connect(chooser, &ChooserWindow::okClicked, this, &Shell::openChosen);
         connect(chooser, &ChooserWindow::cancelClicked, chooser, &QWidget::close);
         return chooser;
-    });
-
-    for (const directories::Directory &directory : directories::catalogue()) {
-        const QString name = directory.formName;
-        m_windows.registerWindow(name, [this, name] { return createDirectoryWindow(name); });
     }
+    case WindowKind::Ministerstva:
+    case WindowKind::Banky:
+    case WindowKind::Psc:
+    case WindowKind::Fu:
+        return createDirectoryWindow(*directoryOf(kind));
+    }
+    Q_UNREACHABLE();
 }
 
-QWidget *Shell::createDirectoryWindow(const QString &name)
+QWidget *Shell::createDirectoryWindow(DirectoryId id)
 {
-    auto *window = new directories::DirectoryWindow(*directories::directoryByFormName(name), m_services);
+    auto *window = new directories::DirectoryWindow(directories::directory(id), m_services);
     addMenus(window);
     return window;
 }
 
+void Shell::addRoutes()
+{
+    m_routes[Command::Switch] = [this](directories::DirectoryWindow &window, const MenuItem &item) {
+        switchFrom(window, item);
+    };
+    m_routes[Command::Chooser] = [this](directories::DirectoryWindow &window, const MenuItem &) {
+        m_windows.show(WindowKind::Chooser, &window);
+    };
+    m_routes[Command::Leave] = [this](directories::DirectoryWindow &window, const MenuItem &) { leave(&window); };
+}
+
 void Shell::addMenus(directories::DirectoryWindow *window)
 {
-    const QList<MenuAction> actions = buildMenuBar(window->menuBar(), window->objectName());
+    const QList<MenuAction> actions = buildMenuBar(window->menuBar(), window->directory().id);
     for (const MenuAction &entry : actions) {
         const MenuItem *item = entry.item;
-        connect(entry.action, &QAction::triggered, window, [this, window, item] { route(window, *item); });
+        connect(entry.action, &QAction::triggered, window, [this, window, item] { route(*window, *item); });
     }
 }
 
-void Shell::route(QWidget *window, const MenuItem &item)
+void Shell::route(directories::DirectoryWindow &window, const MenuItem &item)
 {
-    switch (item.command) {
-    case Command::Switch:
-        switchFrom(window, item);
-        break;
-    case Command::Chooser:
-        m_windows.show(frmOpen, window);
-        break;
-    case Command::Leave:
-        leave(window);
-        break;
-    case Command::None:
-    case Command::Notes:
-    case Command::Print:
-    case Command::TextProcessor:
-    case Command::Calculator:
-    case Command::HelpContents:
-    case Command::HelpIndex:
-    case Command::About:
-    case Command::SaveRecord:
-    case Command::ShowSavedRecords:
-    case Command::ExtendedSearch:
-    case Command::Backup:
-        break;
-    }
+    const auto it = m_routes.find(item.command);
+    if (it != m_routes.end())
+        it->second(window, item);
 }
 
 void Shell::letWindowsPaint()
@@ -130,13 +122,15 @@ void Shell::letWindowsPaint()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void Shell::switchFrom(QWidget *window, const MenuItem &item)
+void Shell::switchFrom(directories::DirectoryWindow &window, const MenuItem &item)
 {
-    if (item.target == window->objectName()) {
+    if (!item.target)
+        return;
+    if (*item.target == window.directory().id) {
         m_services.messageBoxes->show(
-            window, {QStringLiteral("Momentálně se nacházíte v databázi ") + item.caption,
-                     QStringLiteral("Zorvatel - upozornění"), platform::MessageIcon::Information,
-                     platform::MessageButtons::Ok});
+            &window, {QStringLiteral("Momentálně se nacházíte v databázi ") + item.caption,
+                      QStringLiteral("Zorvatel - upozornění"), platform::MessageIcon::Information,
+                      platform::MessageButtons::Ok});
         return;
     }
     // One switch at a time: a command that slips in while a window loads
@@ -144,12 +138,12 @@ void Shell::switchFrom(QWidget *window, const MenuItem &item)
     if (m_switching)
         return;
     m_switching = true;
-    const QPointer<QWidget> current = window;
-    m_windows.show(frmPauza);
+    const QPointer<QWidget> current = &window;
+    m_windows.show(WindowKind::Pause);
     letWindowsPaint();
-    m_windows.show(item.target);
+    m_windows.show(directoryWindow(*item.target));
     letWindowsPaint();
-    m_windows.close(frmPauza);
+    m_windows.close(WindowKind::Pause);
     if (current)
         current->close();
     m_switching = false;
@@ -157,7 +151,7 @@ void Shell::switchFrom(QWidget *window, const MenuItem &item)
 
 void Shell::openChosen()
 {
-    const QPointer<QWidget> chooser = m_windows.find(frmOpen);
+    const QPointer<QWidget> chooser = m_windows.find(WindowKind::Chooser);
     auto *box = qobject_cast<ChooserWindow *>(chooser.data());
     if (!box || m_switching)
         return;
@@ -178,19 +172,19 @@ void Shell::openChosen()
 
     m_switching = true;
     box->setCursor(Qt::WaitCursor);
-    m_windows.show(frmPauza);
+    m_windows.show(WindowKind::Pause);
     letWindowsPaint();
-    m_windows.show(chosen->formName);
+    m_windows.show(directoryWindow(chosen->id));
     // The others close in this order; the window that owns the chooser may
     // be among them, and the chooser closes with it.
-    const QStringList closing = chosen->id == directories::DirectoryId::Banky
-        ? QStringList{QStringLiteral("frmFu"), QStringLiteral("frmPsc"), frmMinisterstva}
-        : QStringList{QStringLiteral("frmBanky"), QStringLiteral("frmPsc"), QStringLiteral("frmFu"), frmMinisterstva};
-    for (const QString &name : closing) {
-        if (name != chosen->formName)
-            m_windows.close(name);
+    const QList<DirectoryId> closing = chosen->id == DirectoryId::Banky
+        ? QList<DirectoryId>{DirectoryId::Fu, DirectoryId::Psc, DirectoryId::Ministerstva}
+        : QList<DirectoryId>{DirectoryId::Banky, DirectoryId::Psc, DirectoryId::Fu, DirectoryId::Ministerstva};
+    for (const DirectoryId other : closing) {
+        if (other != chosen->id)
+            m_windows.close(directoryWindow(other));
     }
-    m_windows.close(frmPauza);
+    m_windows.close(WindowKind::Pause);
     if (chooser) {
         chooser->unsetCursor();
         chooser->close();
@@ -200,13 +194,13 @@ void Shell::openChosen()
 
 void Shell::start()
 {
-    m_windows.show(frmLogo);
+    m_windows.show(WindowKind::Logo);
 }
 
 void Shell::leave(QWidget *directoryWindow)
 {
     directoryWindow->close();
-    m_windows.show(frmTerminate);
+    m_windows.show(WindowKind::Terminate);
 }
 
 void Shell::endProcess()

@@ -5,6 +5,9 @@
 
 #include <QObject>
 
+#include <functional>
+#include <map>
+
 namespace zorvatel::platform {
 struct Services;
 }
@@ -16,7 +19,8 @@ namespace zorvatel::app {
 
 // Carries the program from its start to its end: the logo, the splash
 // window, the directory windows, the closing logo, and the end of the
-// process when the last window closes.
+// process when the last window closes. Routes the menu commands of the
+// directory windows.
 class Shell : public QObject
 {
     Q_OBJECT
@@ -31,15 +35,20 @@ public:
 
     Windows &windows() { return m_windows; }
 
+    // What a menu command does in the directory window it was given in.
+    using Route = std::function<void(directories::DirectoryWindow &window, const MenuItem &item)>;
+    bool isRouted(Command command) const { return m_routes.count(command) > 0; }
+
 private:
-    void registerWindows();
-    QWidget *createDirectoryWindow(const QString &name);
+    QWidget *createWindow(WindowKind kind);
+    QWidget *createDirectoryWindow(directories::DirectoryId id);
+    void addRoutes();
     void addMenus(directories::DirectoryWindow *window);
-    void route(QWidget *window, const MenuItem &item);
+    void route(directories::DirectoryWindow &window, const MenuItem &item);
     // To another directory window, with the pause notice on the screen
     // while it loads; or, for the window's own entry, the notice that the
     // user is there already.
-    void switchFrom(QWidget *window, const MenuItem &item);
+    void switchFrom(directories::DirectoryWindow &window, const MenuItem &item);
     // The chooser's OK: the chosen directory's window, and no other.
     void openChosen();
     // Lets pending events (painting above all) through, but no user input:
@@ -49,8 +58,13 @@ private:
 
     const platform::Services &m_services;
     Windows m_windows;
+    std::map<Command, Route> m_routes;
     bool m_ended = false;
     bool m_switching = false;
 };
+
+// The menu commands whose features have not been built yet: their entries
+// stand in the menus and do nothing.
+const QList<Command> &commandsNotYetWired();
 
 } // namespace zorvatel::app

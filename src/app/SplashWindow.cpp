@@ -2,6 +2,7 @@
 
 #include "platform/Fonts.h"
 #include "platform/Twips.h"
+#include "platform/Version.h"
 #include "widgets/ArButton.h"
 #include "widgets/WindowKit.h"
 
@@ -58,7 +59,7 @@ SplashWindow::SplashWindow(QWidget *parent)
                      designedFont(platform::msSansSerif(), 9.75, true), frame);
     twips.place(m_slogan, 120, 1800, 6075, 240);
 
-    QLabel *version = label(QStringLiteral("lblVersion"), QStringLiteral("Version 1.0.3"),
+    QLabel *version = label(QStringLiteral("lblVersion"), QStringLiteral("Version ") + QLatin1String(platform::version),
                             designedFont(platform::arial(), 12, true), frame);
     version->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     twips.place(version, 4680, 2280, 1470, 285);

@@ -6,62 +6,56 @@
 
 namespace zorvatel::app {
 
-Windows::Windows(QObject *parent)
+Windows::Windows(Factory factory, QObject *parent)
     : QObject(parent)
+    , m_factory(std::move(factory))
 {
 }
 
-void Windows::registerWindow(const QString &name, Factory factory)
+QWidget *Windows::find(WindowKind kind) const
 {
-    m_factories.insert(name, std::move(factory));
-}
-
-QWidget *Windows::find(const QString &name) const
-{
-    QWidget *window = m_windows.value(name);
+    const auto it = m_windows.find(kind);
+    QWidget *window = it == m_windows.end() ? nullptr : it->second.data();
     // A closed window may linger until it is deleted; it is not open.
     return window && !window->isHidden() ? window : nullptr;
 }
 
-QStringList Windows::openWindows() const
+QList<WindowKind> Windows::openWindows() const
 {
-    QStringList names;
-    for (auto it = m_windows.cbegin(); it != m_windows.cend(); ++it) {
-        if (find(it.key()))
-            names.append(it.key());
+    QList<WindowKind> kinds;
+    for (const auto &[kind, window] : m_windows) {
+        if (find(kind))
+            kinds.append(kind);
     }
-    names.sort();
-    return names;
+    return kinds;
 }
 
-QWidget *Windows::show(const QString &name, QWidget *owner)
+QWidget &Windows::show(WindowKind kind, QWidget *owner)
 {
-    if (QWidget *open = find(name)) {
+    if (QWidget *open = find(kind)) {
         if (open->isMinimized())
             open->showNormal();
         open->raise();
         open->activateWindow();
-        return open;
+        return *open;
     }
-    const Factory factory = m_factories.value(name);
-    if (!factory)
-        return nullptr;
-    QWidget *window = factory();
-    window->setObjectName(name);
+    QWidget *window = m_factory(kind);
+    Q_ASSERT(window);
+    window->setObjectName(windowName(kind));
     window->setAttribute(Qt::WA_DeleteOnClose);
     if (owner)
         window->setParent(owner, window->windowFlags() | Qt::Window);
     window->installEventFilter(this);
     connect(window, &QObject::destroyed, this, &Windows::checkLastWindowLater);
-    m_windows.insert(name, window);
+    m_windows[kind] = window;
     window->show();
-    Q_EMIT opened(name);
-    return window;
+    Q_EMIT opened(kind);
+    return *window;
 }
 
-void Windows::close(const QString &name)
+void Windows::close(WindowKind kind)
 {
-    if (QWidget *window = find(name))
+    if (QWidget *window = find(kind))
         window->close();
 }
 
@@ -69,12 +63,14 @@ bool Windows::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Close) {
         // The windows a window owns close with it, before it.
-        for (auto it = m_windows.cbegin(); it != m_windows.cend(); ++it) {
-            QWidget *owned = it.value();
+        for (const auto &[kind, owned] : m_windows) {
             if (owned && owned != watched && owned->parentWidget() == watched && !owned->isHidden())
                 owned->close();
         }
-        Q_EMIT closed(watched->objectName());
+        for (const auto &[kind, window] : m_windows) {
+            if (window == watched)
+                Q_EMIT closed(kind);
+        }
         checkLastWindowLater();
     }
     return QObject::eventFilter(watched, event);

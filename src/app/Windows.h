@@ -1,44 +1,44 @@
 #pragma once
 
-#include <QHash>
+#include "app/WindowKind.h"
+
+#include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QStringList>
 
 #include <functional>
+#include <map>
 
 class QWidget;
 
 namespace zorvatel::app {
 
 // Owns the rule that every window class has at most one instance: windows
-// are known by their object names, created on first show, and showing an
-// open window only brings it to the front. Tells when the last window has
-// closed.
+// are known by their kind, created on first show, and showing an open
+// window only brings it to the front. Tells when the last window has closed.
 class Windows : public QObject
 {
     Q_OBJECT
 
 public:
-    using Factory = std::function<QWidget *()>;
+    // Makes a new window of a kind; it must make one for every kind.
+    using Factory = std::function<QWidget *(WindowKind)>;
 
-    explicit Windows(QObject *parent = nullptr);
-
-    void registerWindow(const QString &name, Factory factory);
+    explicit Windows(Factory factory, QObject *parent = nullptr);
 
     // Shows the window, non-modal, creating (and so loading) it when it is
     // not open; with an owner it stays above that window and closes with it.
-    QWidget *show(const QString &name, QWidget *owner = nullptr);
-    // The open window of that name, or null.
-    QWidget *find(const QString &name) const;
-    bool isOpen(const QString &name) const { return find(name) != nullptr; }
-    QStringList openWindows() const;
+    QWidget &show(WindowKind kind, QWidget *owner = nullptr);
+    // The open window of that kind, or null.
+    QWidget *find(WindowKind kind) const;
+    bool isOpen(WindowKind kind) const { return find(kind) != nullptr; }
+    QList<WindowKind> openWindows() const;
     // Closes the window if it is open.
-    void close(const QString &name);
+    void close(WindowKind kind);
 
 Q_SIGNALS:
-    void opened(const QString &name);
-    void closed(const QString &name);
+    void opened(zorvatel::app::WindowKind kind);
+    void closed(zorvatel::app::WindowKind kind);
     // After the reaction that closed the last window has finished.
     void lastWindowClosed();
 
@@ -48,8 +48,8 @@ protected:
 private:
     void checkLastWindowLater();
 
-    QHash<QString, Factory> m_factories;
-    QHash<QString, QPointer<QWidget>> m_windows;
+    Factory m_factory;
+    std::map<WindowKind, QPointer<QWidget>> m_windows;
     bool m_checkPending = false;
 };
 

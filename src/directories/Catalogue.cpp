@@ -1,6 +1,7 @@
 #include "directories/Catalogue.h"
 
-#include <QDir>
+#include "store/FileNames.h"
+
 #include <QRegularExpression>
 
 namespace zorvatel::directories {
@@ -36,61 +37,89 @@ QList<Directory> build()
     const std::nullopt_t same = std::nullopt;
     QList<Directory> all;
 
-    all.append(Directory{
-        DirectoryId::Ministerstva, QStringLiteral("Ministerstva"), QStringLiteral("frmMinisterstva"),
-        QStringLiteral("MINISTERSTVA"), QStringLiteral("Název"),
-        orderedQuery("MINISTERSTVA", "Název"), keyQuery("MINISTERSTVA"),
-        fields({{"Název :", "Název"}, {"Adresa :", "Adresa"}, {"Město :", "Město"}, {"PSČ :", "PSČ"},
-                {"Telefon :", "Telefon"}, {"FAX :", "Fax"}, {"Internet", "Internet"}}),
-        QStringLiteral("K.R.T. software  Zorvatel - Databáze - ministerstva"),
-        QStringLiteral("Seznam dle názvu"),
-        QStringLiteral("Klepněte na název ministerstva pro zobrazení detailu"),
-        2295, 1095, 1215,
-        {4, 5, 12, 12, 9, 10, 5},
-        {4, 5, same, same, same, 10, 5},
-        QPoint(3960, 2760), true});
+    Directory ministries;
+    ministries.id = DirectoryId::Ministerstva;
+    ministries.name = QStringLiteral("Ministerstva");
+    ministries.formName = QStringLiteral("frmMinisterstva");
+    ministries.table = QStringLiteral("MINISTERSTVA");
+    ministries.listColumn = QStringLiteral("Název");
+    ministries.orderedQuery = orderedQuery("MINISTERSTVA", "Název");
+    ministries.keyQuery = keyQuery("MINISTERSTVA");
+    ministries.fields = fields({{"Název :", "Název"}, {"Adresa :", "Adresa"}, {"Město :", "Město"},
+                                {"PSČ :", "PSČ"}, {"Telefon :", "Telefon"}, {"FAX :", "Fax"},
+                                {"Internet", "Internet"}});
+    ministries.caption = QStringLiteral("K.R.T. software  Zorvatel - Databáze - ministerstva");
+    ministries.listFrameCaption = QStringLiteral("Seznam dle názvu");
+    ministries.instruction = QStringLiteral("Klepněte na název ministerstva pro zobrazení detailu");
+    ministries.instructionWidth = 2295;
+    ministries.label2Width = 1095;
+    ministries.label3Width = 1215;
+    ministries.loadDivisors = {4, 5, 12, 12, 9, 10, 5};
+    ministries.resizeDivisors = {4, 5, same, same, same, 10, 5};
+    ministries.dialButton = QPoint(3960, 2760);
+    ministries.hasWebButton = true;
+    all.append(ministries);
 
-    all.append(Directory{
-        DirectoryId::Banky, QStringLiteral("Banky"), QStringLiteral("frmBanky"),
-        QStringLiteral("BANKY"), QStringLiteral("Názevbanky"),
-        orderedQuery("BANKY", "Názevbanky"), keyQuery("BANKY"),
-        fields({{"Název banky :", "Názevbanky"}, {"Adresa :", "Adresa"}, {"Město :", "Město"},
-                {"PSČ :", "PSČ"}, {"Telefon :", "Telefon"}, {"FAX :", "Fax"}, {"SKP :", "SKP"}}),
-        QStringLiteral("K.R.T. software  Zorvatel - Databáze - banky"),
-        QStringLiteral("Seznam názvů bank"),
-        QStringLiteral("Zadejte jedno nebo více písmen názvu, který hledáte"),
-        2295, 1215, 1335,
-        {3.6, 5, 12, 13, 8, 8, 14},
-        {3.4, 5, 12, 13, 8, 8, same},
-        QPoint(3840, 2760), false});
+    Directory banks;
+    banks.id = DirectoryId::Banky;
+    banks.name = QStringLiteral("Banky");
+    banks.formName = QStringLiteral("frmBanky");
+    banks.table = QStringLiteral("BANKY");
+    banks.listColumn = QStringLiteral("Názevbanky");
+    banks.orderedQuery = orderedQuery("BANKY", "Názevbanky");
+    banks.keyQuery = keyQuery("BANKY");
+    banks.fields = fields({{"Název banky :", "Názevbanky"}, {"Adresa :", "Adresa"}, {"Město :", "Město"},
+                           {"PSČ :", "PSČ"}, {"Telefon :", "Telefon"}, {"FAX :", "Fax"}, {"SKP :", "SKP"}});
+    banks.caption = QStringLiteral("K.R.T. software  Zorvatel - Databáze - banky");
+    banks.listFrameCaption = QStringLiteral("Seznam názvů bank");
+    banks.instruction = QStringLiteral("Zadejte jedno nebo více písmen názvu, který hledáte");
+    banks.instructionWidth = 2295;
+    banks.label2Width = 1215;
+    banks.label3Width = 1335;
+    banks.loadDivisors = {3.6, 5, 12, 13, 8, 8, 14};
+    banks.resizeDivisors = {3.4, 5, 12, 13, 8, 8, same};
+    banks.dialButton = QPoint(3840, 2760);
+    all.append(banks);
 
-    all.append(Directory{
-        DirectoryId::Psc, QStringLiteral("Obce a PSČ"), QStringLiteral("frmPsc"),
-        QStringLiteral("PSC"), QStringLiteral("Obec"),
-        orderedQuery("PSC", "Obec"), keyQuery("PSC"),
-        fields({{"Název obce :", "Obec"}, {"Okres :", "Okres"}, {"Pošta :", "Pošta"}, {"PSČ :", "PSČ"},
-                {"UTO :", "UTO"}}),
-        QStringLiteral("K.R.T. software  Zorvatel - Databáze obcí a PSČ"),
-        QStringLiteral("Seznam obcí"),
-        QStringLiteral("Zadejte jedno nebo více písmen názvu, který hledáte"),
-        2295, 0, 0,
-        {4, 11, 11, 4, 4},
-        {4, 11, 11, 4, 4},
-        std::nullopt, false});
+    Directory places;
+    places.id = DirectoryId::Psc;
+    places.name = QStringLiteral("Obce a PSČ");
+    places.formName = QStringLiteral("frmPsc");
+    places.table = QStringLiteral("PSC");
+    places.listColumn = QStringLiteral("Obec");
+    places.orderedQuery = orderedQuery("PSC", "Obec");
+    places.keyQuery = keyQuery("PSC");
+    places.fields = fields({{"Název obce :", "Obec"}, {"Okres :", "Okres"}, {"Pošta :", "Pošta"},
+                            {"PSČ :", "PSČ"}, {"UTO :", "UTO"}});
+    places.caption = QStringLiteral("K.R.T. software  Zorvatel - Databáze obcí a PSČ");
+    places.listFrameCaption = QStringLiteral("Seznam obcí");
+    places.instruction = QStringLiteral("Zadejte jedno nebo více písmen názvu, který hledáte");
+    places.instructionWidth = 2295;
+    places.loadDivisors = {4, 11, 11, 4, 4};
+    places.resizeDivisors = {4, 11, 11, 4, 4};
+    all.append(places);
 
-    all.append(Directory{
-        DirectoryId::Fu, QStringLiteral("Finanční úřady"), QStringLiteral("frmFu"),
-        QStringLiteral("FU"), QStringLiteral("Město"),
-        orderedQuery("FU", "Město"), keyQuery("FU"),
-        fields({{"Název FÚ :", "Název FÚ"}, {"Adresa :", "Adresa FÚ"}, {"Město :", "Město"},
-                {"PSČ :", "PSČ FÚ"}, {"Číslo FÚ :", "Číslo FÚ"}, {"Telefon :", "Telefon"}, {"FAX :", "Fax"}}),
-        QStringLiteral("K.R.T. software  Zorvatel - Databáze Finančních úřadů"),
-        QStringLiteral("Seznam obcí"),
-        QStringLiteral("Zadejte jedno nebo více písmen názvu města, které hledáte"),
-        2415, 1095, 1215,
-        {14, 5, 5, 14, 6, 8, 8},
-        {14, 5, 5, 14, 6, 8, 8},
-        QPoint(3960, 3240), false});
+    Directory taxOffices;
+    taxOffices.id = DirectoryId::Fu;
+    taxOffices.name = QStringLiteral("Finanční úřady");
+    taxOffices.formName = QStringLiteral("frmFu");
+    taxOffices.table = QStringLiteral("FU");
+    taxOffices.listColumn = QStringLiteral("Město");
+    taxOffices.orderedQuery = orderedQuery("FU", "Město");
+    taxOffices.keyQuery = keyQuery("FU");
+    taxOffices.fields = fields({{"Název FÚ :", "Název FÚ"}, {"Adresa :", "Adresa FÚ"}, {"Město :", "Město"},
+                                {"PSČ :", "PSČ FÚ"}, {"Číslo FÚ :", "Číslo FÚ"}, {"Telefon :", "Telefon"},
+                                {"FAX :", "Fax"}});
+    taxOffices.caption = QStringLiteral("K.R.T. software  Zorvatel - Databáze Finančních úřadů");
+    taxOffices.listFrameCaption = QStringLiteral("Seznam obcí");
+    taxOffices.instruction = QStringLiteral("Zadejte jedno nebo více písmen názvu města, které hledáte");
+    taxOffices.instructionWidth = 2415;
+    taxOffices.label2Width = 1095;
+    taxOffices.label3Width = 1215;
+    taxOffices.loadDivisors = {14, 5, 5, 14, 6, 8, 8};
+    taxOffices.resizeDivisors = {14, 5, 5, 14, 6, 8, 8};
+    taxOffices.dialButton = QPoint(3960, 3240);
+    all.append(taxOffices);
 
     return all;
 }
@@ -118,24 +147,14 @@ const Directory &directory(DirectoryId id)
     Q_UNREACHABLE();
 }
 
-const Directory *directoryByFormName(const QString &formName)
-{
-    for (const Directory &d : catalogue()) {
-        if (d.formName == formName)
-            return &d;
-    }
-    return nullptr;
-}
-
 QString directoryDatabasePath(const QString &applicationFolder)
 {
-    // The folder path followed directly by the file name, nothing more.
-    return applicationFolder + QDir::separator() + QStringLiteral("Zorvatel.mdb");
+    return store::applicationFile(applicationFolder, store::directoryDatabaseName);
 }
 
 QString helpFilePath(const QString &applicationFolder)
 {
-    return applicationFolder + QDir::separator() + QStringLiteral("ZORVATEL.hlp");
+    return store::applicationFile(applicationFolder, "ZORVATEL.hlp");
 }
 
 } // namespace zorvatel::directories

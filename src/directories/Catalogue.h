@@ -27,7 +27,7 @@ using Divisor = std::optional<double>;
 // Everything that makes one directory window differ from the others.
 struct Directory
 {
-    DirectoryId id;
+    DirectoryId id = DirectoryId::Ministerstva;
     QString name;      // as the menu and the chooser name it
     QString formName;  // the window's object name
     QString table;
@@ -39,9 +39,9 @@ struct Directory
     QString caption;
     QString listFrameCaption;
     QString instruction;
-    double instructionWidth;
-    double label2Width;
-    double label3Width;
+    double instructionWidth = 0;
+    double label2Width = 0; // the labels of the sixth and seventh detail rows
+    double label3Width = 0;
 
     // Divisors of the grid columns, by position; the last column is always
     // hidden and has no divisor.
@@ -50,18 +50,15 @@ struct Directory
 
     // The dial button's position in the detail frame, where the window has one.
     std::optional<QPoint> dialButton;
-    bool hasWebButton;
+    bool hasWebButton = false;
 
     // The key query for a chosen row's ID; empty unless the ID is a whole
     // number, so that nothing but a key ever lands in the query text.
     QString keyQueryFor(const QString &key) const;
-
 };
 
 const QList<Directory> &catalogue();
 const Directory &directory(DirectoryId id);
-// Null when no directory has that window name.
-const Directory *directoryByFormName(const QString &formName);
 
 // The application folder followed by the database file's name.
 QString directoryDatabasePath(const QString &applicationFolder);

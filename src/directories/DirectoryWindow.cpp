@@ -1,12 +1,13 @@
 #include "directories/DirectoryWindow.h"
 
-#include "directories/Data.h"
-#include "directories/DataCombo.h"
-#include "directories/DataGrid.h"
 #include "platform/Fonts.h"
-#include "platform/HelpViewer.h"
+#include "platform/HelpFile.h"
 #include "platform/Services.h"
+#include "store/RecordSet.h"
 #include "widgets/ArButton.h"
+#include "widgets/BoundBoxes.h"
+#include "widgets/DataCombo.h"
+#include "widgets/DataGrid.h"
 #include "widgets/TabbedContainer.h"
 #include "widgets/WindowKit.h"
 
@@ -85,17 +86,19 @@ DirectoryWindow::DirectoryWindow(const Directory &directory, const platform::Ser
     QWidget *searchTab = m_tabs->addPage(QStringLiteral("Rychlé hledání a detaily"));
     QWidget *gridTab = m_tabs->addPage(QStringLiteral("Zobrazení celé databáze"));
 
-    m_data1 = new Data(this);
-    m_data1->setObjectName(QStringLiteral("Data1"));
-    m_data2 = new Data(this);
-    m_data2->setObjectName(QStringLiteral("Data2"));
-    m_data3 = new Data(this);
-    m_data3->setObjectName(QStringLiteral("Data3"));
-    for (Data *source : {m_data1, m_data2, m_data3}) {
+    m_listSource = new store::RecordSet(this);
+    m_listSource->setObjectName(QStringLiteral("Data1"));
+    m_detailSource = new store::RecordSet(this);
+    m_detailSource->setObjectName(QStringLiteral("Data2"));
+    m_gridSource = new store::RecordSet(this);
+    m_gridSource->setObjectName(QStringLiteral("Data3"));
+    for (store::RecordSet *source : {m_listSource, m_detailSource, m_gridSource}) {
         source->setConnectString(QStringLiteral("Access"));
         source->setExclusive(false);
         source->setReadOnly(true);
+        widgets::openWithWindow(source, this);
     }
+    m_detailBoxes = new widgets::BoundBoxes(m_detailSource, this);
 
     buildSearchTab(searchTab);
     buildGridTab(gridTab);
@@ -135,7 +138,7 @@ void DirectoryWindow::buildSearchTab(QWidget *page)
     // the instruction may take a third line, which still ends above the list.
     instruction->resize(instruction->width(), qMax(instruction->height(), instruction->heightForWidth(instruction->width())));
 
-    m_combo = new DataCombo(m_fraHledani);
+    m_combo = new widgets::DataCombo(m_fraHledani);
     m_combo->setObjectName(QStringLiteral("DBCombo1"));
     useWindowFont(m_combo);
     m_combo->setToolTip(
@@ -143,8 +146,8 @@ void DirectoryWindow::buildSearchTab(QWidget *page)
     m_combo->editor()->setAccessibleName(m_directory.listFrameCaption);
     m_combo->editor()->setAccessibleDescription(m_directory.instruction);
     m_combo->list()->setAccessibleName(m_directory.listFrameCaption);
-    m_combo->setRowSource(m_data1, m_directory.listColumn, QStringLiteral("ID"));
-    connect(m_combo, &DataCombo::chosen, this, &DirectoryWindow::chooseRow);
+    m_combo->setRowSource(m_listSource, m_directory.listColumn, QStringLiteral("ID"));
+    connect(m_combo, &widgets::DataCombo::chosen, this, &DirectoryWindow::chooseRow);
     instruction->setBuddy(m_combo->editor());
 
     buildDetailFrame(page);
@@ -190,7 +193,7 @@ void DirectoryWindow::buildDetailFrame(QWidget *page)
             box->setPalette(pal);
         }
         m_boxes.insert(field.boxName, box);
-        m_data2->bind(box, field.column);
+        m_detailBoxes->bind(box, field.column);
     }
 
     if (m_directory.dialButton) {
@@ -237,13 +240,13 @@ void DirectoryWindow::buildGridTab(QWidget *page)
     });
 }
 
-DataGrid *DirectoryWindow::grid()
+widgets::DataGrid *DirectoryWindow::grid()
 {
     if (!m_grid) {
-        m_grid = new DataGrid(m_twips, m_fraCelkem);
+        m_grid = new widgets::DataGrid(m_twips, m_fraCelkem);
         m_grid->setObjectName(QStringLiteral("MSFlexGrid1"));
         m_grid->setAccessibleName(QStringLiteral("Celkové zobrazení"));
-        m_grid->setDataSource(m_data3);
+        m_grid->setDataSource(m_gridSource);
         placeGrid();
         m_grid->show();
     }
@@ -262,9 +265,9 @@ void DirectoryWindow::placeGrid()
 void DirectoryWindow::load()
 {
     const QString folder = m_services.applicationFolder;
-    if (m_services.help)
-        m_services.help->setHelpFile(helpFilePath(folder));
-    for (Data *source : {m_data1, m_data2, m_data3}) {
+    if (m_services.helpFile)
+        m_services.helpFile->setPath(helpFilePath(folder));
+    for (store::RecordSet *source : {m_listSource, m_detailSource, m_gridSource}) {
         source->setDatabaseName(directoryDatabasePath(folder));
         source->setRecordSource(m_directory.orderedQuery);
     }
@@ -276,8 +279,8 @@ void DirectoryWindow::chooseRow()
     const QString query = m_directory.keyQueryFor(m_combo->boundText());
     if (query.isEmpty())
         return;
-    m_data2->setRecordSource(query);
-    m_data2->refresh();
+    m_detailSource->setRecordSource(query);
+    m_detailSource->refresh();
 }
 
 void DirectoryWindow::upravRozmery()

@@ -14,16 +14,17 @@ class QLineEdit;
 namespace zorvatel::platform {
 struct Services;
 }
+namespace zorvatel::store {
+class RecordSet;
+}
 namespace zorvatel::widgets {
-class ArButton;
+class BoundBoxes;
+class DataCombo;
+class DataGrid;
 class TabbedContainer;
 } // namespace zorvatel::widgets
 
 namespace zorvatel::directories {
-
-class Data;
-class DataCombo;
-class DataGrid;
 
 // The main window of one directory: the quick search list and the detail
 // panel on the first tab, the whole table in a grid on the second. One class
@@ -38,13 +39,16 @@ public:
 
     const Directory &directory() const { return m_directory; }
 
-    Data *listSource() const { return m_data1; }
-    Data *detailSource() const { return m_data2; }
-    Data *gridSource() const { return m_data3; }
-    DataCombo *searchList() const { return m_combo; }
+    // The window's three record sets, Data1 to Data3 by their object names:
+    // the search list's rows, the detail panel's one chosen row, and the
+    // whole table for the grid.
+    store::RecordSet *listSource() const { return m_listSource; }
+    store::RecordSet *detailSource() const { return m_detailSource; }
+    store::RecordSet *gridSource() const { return m_gridSource; }
+    widgets::DataCombo *searchList() const { return m_combo; }
     // The whole-table grid. It is made when its tab is first shown (or asked
     // for): its rows are read at load, its view only when someone looks.
-    DataGrid *grid();
+    widgets::DataGrid *grid();
     widgets::TabbedContainer *tabs() const { return m_tabs; }
     // A detail text box by its name (txtNazev … Text2); null when the window has none.
     QLineEdit *box(const QString &name) const { return m_boxes.value(name); }
@@ -94,12 +98,13 @@ private:
     QGroupBox *m_fraHledani = nullptr;
     QGroupBox *m_fraDetaily = nullptr;
     QGroupBox *m_fraCelkem = nullptr;
-    DataCombo *m_combo = nullptr;
-    DataGrid *m_grid = nullptr;
+    widgets::DataCombo *m_combo = nullptr;
+    widgets::DataGrid *m_grid = nullptr;
     QHash<QString, QLineEdit *> m_boxes;
-    Data *m_data1 = nullptr;
-    Data *m_data2 = nullptr;
-    Data *m_data3 = nullptr;
+    store::RecordSet *m_listSource = nullptr;
+    store::RecordSet *m_detailSource = nullptr;
+    store::RecordSet *m_gridSource = nullptr;
+    widgets::BoundBoxes *m_detailBoxes = nullptr;
 };
 
 } // namespace zorvatel::directories

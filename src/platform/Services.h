@@ -5,7 +5,7 @@
 namespace zorvatel::platform {
 
 class Beeper;
-class HelpViewer;
+class HelpFile;
 class MessageBoxes;
 class ProcessControl;
 
@@ -16,7 +16,7 @@ struct Services
     QString applicationFolder;
     MessageBoxes *messageBoxes = nullptr;
     Beeper *beeper = nullptr;
-    HelpViewer *help = nullptr;
+    HelpFile *helpFile = nullptr;
     ProcessControl *process = nullptr;
 };
 

@@ -1,14 +1,15 @@
 #pragma once
 
+#include "StoreFixtures.h"
+
 #include "platform/Beeper.h"
-#include "platform/HelpViewer.h"
+#include "platform/HelpFile.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProcessControl.h"
 #include "platform/Services.h"
 
 #include <QList>
 #include <QString>
-#include <QStringList>
 
 namespace zorvatel::testing {
 
@@ -44,19 +45,9 @@ struct TestServices
 
     FakeMessageBoxes messageBoxes;
     CountingBeeper beeper;
-    platform::StoredHelpFile help;
+    platform::HelpFile helpFile;
     RecordingProcess process;
     platform::Services services;
 };
-
-// The project's data folder.
-QString dataFolder();
-
-// Builds Zorvatel.mdb in the folder from the project's data files; returns its path.
-QString buildDirectoryDatabase(const QString &folder);
-
-// Creates (or replaces) one table in a database file with the given SQL
-// statements run in one go; for small fixtures.
-bool runSql(const QString &databasePath, const QStringList &statements);
 
 } // namespace zorvatel::testing

@@ -1,6 +1,6 @@
-#include "directories/DataGrid.h"
+#include "widgets/DataGrid.h"
 
-#include "directories/DataModels.h"
+#include "widgets/DataModels.h"
 #include "platform/Fonts.h"
 
 #include <QApplication>
@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
-namespace zorvatel::directories {
+namespace zorvatel::widgets {
 
 namespace {
 
@@ -83,7 +83,7 @@ void DataGrid::sortOnClick()
     m_model->sortBy(sortColumns());
 }
 
-void DataGrid::setDataSource(Data *source)
+void DataGrid::setDataSource(store::RecordSet *source)
 {
     m_model->setSource(source);
 }
@@ -112,4 +112,4 @@ void DataGrid::applyColumnWidths()
     }
 }
 
-} // namespace zorvatel::directories
+} // namespace zorvatel::widgets

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zorvatel::directories {
+namespace zorvatel::store {
 
 class RecordTable;
 
@@ -53,4 +53,4 @@ private:
     mutable std::vector<uint32_t> m_firstInRun;
 };
 
-} // namespace zorvatel::directories
+} // namespace zorvatel::store

@@ -6,7 +6,7 @@
 struct sqlite3;
 struct UCollator;
 
-namespace zorvatel::directories {
+namespace zorvatel::store {
 
 // Czech alphabetical order: č after c, ch after h, ř after r, š after s, ž
 // after z; other accents and letter case decide only between otherwise equal
@@ -51,4 +51,4 @@ private:
     UCollator *m_primary = nullptr;
 };
 
-} // namespace zorvatel::directories
+} // namespace zorvatel::store

@@ -1,11 +1,11 @@
-#include "directories/RecordTable.h"
+#include "store/RecordTable.h"
 
 #include <sqlite3.h>
 
 #include <charconv>
 #include <limits>
 
-namespace zorvatel::directories {
+namespace zorvatel::store {
 
 std::shared_ptr<const RecordTable> RecordTable::empty()
 {
@@ -53,4 +53,4 @@ std::shared_ptr<const RecordTable> RecordTable::read(sqlite3_stmt *statement, QS
     return table;
 }
 
-} // namespace zorvatel::directories
+} // namespace zorvatel::store

@@ -2,15 +2,30 @@
 
 #include <QAbstractListModel>
 #include <QAbstractTableModel>
-#include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
-namespace zorvatel::directories {
-
-class Data;
+namespace zorvatel::store {
+class RecordSet;
 class RecordTable;
+} // namespace zorvatel::store
+
+namespace zorvatel::widgets {
+
+// Follows a record set for a model: hands over its rows now and after every
+// run, and nothing once the record set is gone.
+class RowsFeed
+{
+public:
+    using Reload = std::function<void(const std::shared_ptr<const store::RecordTable> &)>;
+
+    void follow(store::RecordSet *source, QObject *receiver, Reload reload);
+
+private:
+    QMetaObject::Connection m_connection;
+};
 
 // The rows of a data source as a list: each row shows one column and carries
 // another as its bound value. A view on the source's rows, never a copy.
@@ -23,23 +38,23 @@ public:
 
     explicit DataListModel(QObject *parent = nullptr);
 
-    void setSource(Data *source, const QString &listField, const QString &boundColumn);
+    void setSource(store::RecordSet *source, const QString &listField, const QString &boundColumn);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
     QString shownText(int row) const;
     QString boundText(int row) const;
-    const std::shared_ptr<const RecordTable> &rows() const { return m_rows; }
+    const std::shared_ptr<const store::RecordTable> &rows() const { return m_rows; }
     int listColumn() const { return m_listIndex; }
 
 private:
-    void reload();
+    void reload(const std::shared_ptr<const store::RecordTable> &rows);
 
-    QPointer<Data> m_source;
+    RowsFeed m_feed;
     QString m_listField;
     QString m_boundColumn;
-    std::shared_ptr<const RecordTable> m_rows;
+    std::shared_ptr<const store::RecordTable> m_rows;
     int m_listIndex = -1;
     int m_boundIndex = -1;
 };
@@ -52,7 +67,7 @@ class DataGridModel : public QAbstractTableModel
 public:
     explicit DataGridModel(QObject *parent = nullptr);
 
-    void setSource(Data *source);
+    void setSource(store::RecordSet *source);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -67,11 +82,11 @@ public:
     int sourceRow(int row) const;
 
 private:
-    void reload();
+    void reload(const std::shared_ptr<const store::RecordTable> &rows);
 
-    QPointer<Data> m_source;
-    std::shared_ptr<const RecordTable> m_rows;
+    RowsFeed m_feed;
+    std::shared_ptr<const store::RecordTable> m_rows;
     std::vector<uint32_t> m_order; // empty: the source's own order
 };
 
-} // namespace zorvatel::directories
+} // namespace zorvatel::widgets

@@ -1,12 +1,24 @@
-#include "directories/DataModels.h"
+#include "widgets/DataModels.h"
 
-#include "directories/Data.h"
-#include "directories/GridSort.h"
-#include "directories/RecordTable.h"
+#include "store/RecordSet.h"
+#include "store/GridSort.h"
+#include "store/RecordTable.h"
 
 #include <numeric>
 
-namespace zorvatel::directories {
+namespace zorvatel::widgets {
+
+using store::RecordTable;
+
+void RowsFeed::follow(store::RecordSet *source, QObject *receiver, Reload reload)
+{
+    QObject::disconnect(m_connection);
+    if (source) {
+        m_connection = QObject::connect(source, &store::RecordSet::refreshed, receiver,
+                                        [source, reload] { reload(source->rows()); });
+    }
+    reload(source ? source->rows() : RecordTable::empty());
+}
 
 DataListModel::DataListModel(QObject *parent)
     : QAbstractListModel(parent)
@@ -14,22 +26,17 @@ DataListModel::DataListModel(QObject *parent)
 {
 }
 
-void DataListModel::setSource(Data *source, const QString &listField, const QString &boundColumn)
+void DataListModel::setSource(store::RecordSet *source, const QString &listField, const QString &boundColumn)
 {
-    if (m_source)
-        disconnect(m_source, nullptr, this, nullptr);
-    m_source = source;
     m_listField = listField;
     m_boundColumn = boundColumn;
-    if (source)
-        connect(source, &Data::refreshed, this, &DataListModel::reload);
-    reload();
+    m_feed.follow(source, this, [this](const auto &rows) { reload(rows); });
 }
 
-void DataListModel::reload()
+void DataListModel::reload(const std::shared_ptr<const RecordTable> &rows)
 {
     beginResetModel();
-    m_rows = m_source ? m_source->rows() : RecordTable::empty();
+    m_rows = rows;
     m_listIndex = m_rows->columnIndex(m_listField);
     m_boundIndex = m_rows->columnIndex(m_boundColumn);
     endResetModel();
@@ -73,20 +80,15 @@ DataGridModel::DataGridModel(QObject *parent)
 {
 }
 
-void DataGridModel::setSource(Data *source)
+void DataGridModel::setSource(store::RecordSet *source)
 {
-    if (m_source)
-        disconnect(m_source, nullptr, this, nullptr);
-    m_source = source;
-    if (source)
-        connect(source, &Data::refreshed, this, &DataGridModel::reload);
-    reload();
+    m_feed.follow(source, this, [this](const auto &rows) { reload(rows); });
 }
 
-void DataGridModel::reload()
+void DataGridModel::reload(const std::shared_ptr<const RecordTable> &rows)
 {
     beginResetModel();
-    m_rows = m_source ? m_source->rows() : RecordTable::empty();
+    m_rows = rows;
     m_order.clear();
     endResetModel();
 }
@@ -112,7 +114,7 @@ void DataGridModel::sortBy(const std::vector<int> &columns)
     }
     // The rows move under the views' selections, which stay where they are.
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    m_order = sortRows(*m_rows, order, valid);
+    m_order = store::sortRows(*m_rows, order, valid);
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
@@ -149,4 +151,4 @@ Qt::ItemFlags DataGridModel::flags(const QModelIndex &index) const
     return index.isValid() && index.model() == this ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
 }
 
-} // namespace zorvatel::directories
+} // namespace zorvatel::widgets

@@ -2,40 +2,49 @@
 
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <memory>
 
-class QLineEdit;
-class QPlainTextEdit;
-class QWidget;
-
-namespace zorvatel::directories {
+namespace zorvatel::store {
 
 class Database;
 class RecordTable;
 
-// The data source: a record set over a database file, set up with a file
-// name and a record source (a query, or a table's bare name), with a current
-// row that bound text boxes show.
+// A column's value as something outside the record set shows it.
+struct FieldValue
+{
+    QString column;
+    QString value;
+};
+
+// Shows the current row of a record set and may hold edits of it that the
+// record set has not stored yet: the bound boxes of a window.
+class RowEditor
+{
+public:
+    virtual ~RowEditor() = default;
+    // The values it shows now, column by column.
+    virtual QList<FieldValue> shownValues() const = 0;
+};
+
+// A record set over a database file, set up with a file name and a record
+// source (a query, or a table's bare name), with a current row.
 //
-// A source owned by a window opens by itself when that window is first shown,
-// after the window has finished setting it up; refresh() opens or re-runs it
-// explicitly. Failures are not reported to the user: a source that cannot
-// open simply has no rows and no columns (lastError() tells why).
+// Failures are not reported to the user: a record set that cannot open
+// simply has no rows and no columns (lastError() tells why).
 //
-// A writable source over a bare table writes what its bound boxes show back
+// A writable record set over a bare table writes what its editors show back
 // into the current row when it leaves that row (a move, a find, a new row)
-// and when its window closes. Rows are known by their key column, ID.
-class Data : public QObject
+// and when storePendingEdits() is called. Rows are known by their key
+// column, ID.
+class RecordSet : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit Data(QWidget *form);
-    explicit Data(QObject *parent = nullptr);
-    ~Data() override;
+    explicit RecordSet(QObject *parent = nullptr);
+    ~RecordSet() override;
 
     // Settings.
     QString connectString() const { return m_connect; }
@@ -59,8 +68,9 @@ public:
     int recordCount() const;
 
     // Position: -1 is before the first row (BOF), recordCount() past the
-    // last (EOF). Right after delete() the source stands on the deleted row:
-    // no row is current, and a move goes on from where that row was.
+    // last (EOF). Right after deleteCurrent() the record set stands on the
+    // deleted row: no row is current, and a move goes on from where that row
+    // was.
     int position() const { return m_position; }
     bool bof() const;
     bool eof() const;
@@ -75,50 +85,47 @@ public:
     void setBookmark(qint64 bookmark);
     // Stands on the first row that meets the condition, which has the form
     // "ID = <whole number>"; noMatch() tells when there is none, and the
-    // source then stays where it was.
+    // record set then stays where it was.
     void findFirst(const QString &condition);
     bool noMatch() const { return m_noMatch; }
 
-    // A new, empty row that the bound boxes edit; it is stored when the
-    // source leaves it, if anything was put into it.
+    // A new, empty row that the editors fill; it is stored when the record
+    // set leaves it, if anything was put into it.
     void addNew();
     bool isAddingNew() const { return m_adding; }
     // Deletes the current row from the table.
     bool deleteCurrent();
 
+    // Writes what the editors show into the current or the new row, where
+    // it differs from what is stored, and stays on that row.
+    void storePendingEdits();
+
     // The current row's value of a column, by exact name; empty without a
     // current row or without such a column.
     QString field(const QString &column) const;
 
-    // Binds a text box to a column: it shows that column of the current row.
-    void bind(QLineEdit *box, const QString &dataField);
-    void bind(QPlainTextEdit *box, const QString &dataField);
+    // Editors are asked for their values before the record set leaves a row.
+    // The record set does not own them.
+    void addEditor(RowEditor *editor);
+    void removeEditor(RowEditor *editor);
 
 Q_SIGNALS:
     // After every run of the record source, successful or not, and after
     // every write that changed the rows.
     void refreshed();
-    void positionChanged();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    // The current row is another one (or the same one anew): whoever shows
+    // it shows it again.
+    void currentRowChanged();
 
 private:
-    struct Binding
-    {
-        QPointer<QWidget> box;
-        QString dataField;
-    };
-
     bool run();
+    // After the rows were read anew: stands on a row and tells everyone.
+    void standAfterRun(int position, bool onDeleted);
     void setPosition(int position);
-    void showCurrentRow();
-    // Writes what the bound boxes show into the current or the new row.
-    void leaveRow();
     int rowOfKey(qint64 key) const;
     qint64 keyOf(int row) const;
     QString writableTable() const;
-    void bindBox(QWidget *box, const QString &dataField);
+    QList<FieldValue> editedValues() const;
 
     QString m_connect;
     QString m_databaseName;
@@ -135,7 +142,7 @@ private:
     bool m_onDeleted = false;
     bool m_adding = false;
     bool m_noMatch = false;
-    QList<Binding> m_bindings;
+    QList<RowEditor *> m_editors;
 };
 
-} // namespace zorvatel::directories
+} // namespace zorvatel::store

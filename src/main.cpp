@@ -2,11 +2,12 @@
 
 #include "app/Shell.h"
 #include "platform/Beeper.h"
-#include "platform/HelpViewer.h"
-#include "platform/MessageBoxes.h"
 #include "platform/CzechTexts.h"
+#include "platform/HelpFile.h"
+#include "platform/MessageBoxes.h"
 #include "platform/ProcessControl.h"
 #include "platform/Services.h"
+#include "platform/Version.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -15,7 +16,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zorvatel"));
-    QApplication::setApplicationVersion(QStringLiteral(ZORVATEL_VERSION));
+    QApplication::setApplicationVersion(QLatin1String(zorvatel::platform::version));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/zorvatel/icon-128.png")));
     // The program decides when it ends: the last of its own windows, or the
     // closing logo's timer.
@@ -25,14 +26,14 @@ int main(int argc, char *argv[])
 
     zorvatel::platform::QtMessageBoxes messageBoxes;
     zorvatel::platform::QtBeeper beeper;
-    zorvatel::platform::StoredHelpFile help;
+    zorvatel::platform::HelpFile helpFile;
     zorvatel::platform::QtProcessControl process;
 
     zorvatel::platform::Services services;
     services.applicationFolder = QApplication::applicationDirPath();
     services.messageBoxes = &messageBoxes;
     services.beeper = &beeper;
-    services.help = &help;
+    services.helpFile = &helpFile;
     services.process = &process;
 
     zorvatel::app::Shell shell(services);

@@ -1,8 +1,8 @@
-#include "directories/GridSort.h"
+#include "store/GridSort.h"
 
-#include "directories/CzechCollation.h"
-#include "directories/PodBuffer.h"
-#include "directories/RecordTable.h"
+#include "store/CzechCollation.h"
+#include "store/PodBuffer.h"
+#include "store/RecordTable.h"
 
 #include <algorithm>
 #include <charconv>
@@ -10,7 +10,7 @@
 #include <numeric>
 #include <string>
 
-namespace zorvatel::directories {
+namespace zorvatel::store {
 
 namespace {
 
@@ -139,4 +139,4 @@ std::vector<uint32_t> sortRows(const RecordTable &table, const std::vector<uint3
     return sorted;
 }
 
-} // namespace zorvatel::directories
+} // namespace zorvatel::store

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zorvatel::directories {
+namespace zorvatel::store {
 
 class RecordTable;
 
@@ -22,4 +22,4 @@ CellKind classify(std::string_view cell, double *number);
 std::vector<uint32_t> sortRows(const RecordTable &table, const std::vector<uint32_t> &order,
                                const std::vector<int> &columns);
 
-} // namespace zorvatel::directories
+} // namespace zorvatel::store

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "directories/PodBuffer.h"
+#include "store/PodBuffer.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,7 +11,7 @@
 
 struct sqlite3_stmt;
 
-namespace zorvatel::directories {
+namespace zorvatel::store {
 
 // The rows of one query result, held in memory as UTF-8 text: every cell is a
 // slice of one buffer. Immutable once read, so the sources of a window can
@@ -50,4 +50,4 @@ private:
     int m_rows = 0;
 };
 
-} // namespace zorvatel::directories
+} // namespace zorvatel::store

@@ -1,11 +1,11 @@
-#include "directories/DataListView.h"
+#include "widgets/DataListView.h"
 
 #include <QAccessible>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScrollBar>
 
-namespace zorvatel::directories {
+namespace zorvatel::widgets {
 
 DataListView::DataListView(QWidget *parent)
     : QListView(parent)
@@ -209,4 +209,4 @@ QRegion DataListView::visualRegionForSelection(const QItemSelection &selection) 
     return region;
 }
 
-} // namespace zorvatel::directories
+} // namespace zorvatel::widgets

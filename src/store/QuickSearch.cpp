@@ -1,7 +1,7 @@
-#include "directories/QuickSearch.h"
+#include "store/QuickSearch.h"
 
-#include "directories/CzechCollation.h"
-#include "directories/RecordTable.h"
+#include "store/CzechCollation.h"
+#include "store/RecordTable.h"
 
 #include <QByteArray>
 
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <numeric>
 
-namespace zorvatel::directories {
+namespace zorvatel::store {
 
 namespace {
 
@@ -187,4 +187,4 @@ int QuickSearch::findFolded(const QByteArray &typed) const
     return static_cast<int>(best);
 }
 
-} // namespace zorvatel::directories
+} // namespace zorvatel::store

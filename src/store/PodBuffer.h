@@ -5,7 +5,7 @@
 #include <new>
 #include <type_traits>
 
-namespace zorvatel::directories {
+namespace zorvatel::store {
 
 // A growable array of plain values kept with malloc/realloc. Large blocks are
 // memory-mapped, so growing them remaps pages instead of copying, and pages
@@ -69,4 +69,4 @@ private:
     size_t m_capacity = 0;
 };
 
-} // namespace zorvatel::directories
+} // namespace zorvatel::store

@@ -2,7 +2,7 @@
 
 #include <QListView>
 
-namespace zorvatel::directories {
+namespace zorvatel::widgets {
 
 // A list view for very long lists of one-line rows. QListView lays out every
 // row in advance, which costs time and memory in proportion to the list; here
@@ -44,4 +44,4 @@ private:
     int rowAt(int y) const;
 };
 
-} // namespace zorvatel::directories
+} // namespace zorvatel::widgets

@@ -1,8 +1,8 @@
-#include "directories/DataCombo.h"
+#include "widgets/DataCombo.h"
 
-#include "directories/DataListView.h"
-#include "directories/DataModels.h"
-#include "directories/QuickSearch.h"
+#include "widgets/DataListView.h"
+#include "widgets/DataModels.h"
+#include "store/QuickSearch.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -11,7 +11,7 @@
 #include <QListView>
 #include <QResizeEvent>
 
-namespace zorvatel::directories {
+namespace zorvatel::widgets {
 
 DataCombo::DataCombo(QWidget *parent)
     : QFrame(parent)
@@ -40,8 +40,8 @@ DataCombo::~DataCombo() = default;
 bool DataCombo::search(const QString &typed)
 {
     if (!m_search)
-        m_search = std::make_unique<QuickSearch>(m_model->rows(), m_model->listColumn());
-    const QuickSearch::Result result = m_search->find(typed);
+        m_search = std::make_unique<store::QuickSearch>(m_model->rows(), m_model->listColumn());
+    const store::QuickSearch::Result result = m_search->find(typed);
     if (result.row >= 0)
         setCurrentRow(result.row);
     showFound(result.row >= 0);
@@ -87,7 +87,7 @@ bool DataCombo::eventFilter(QObject *watched, QEvent *event)
     return QFrame::eventFilter(watched, event);
 }
 
-void DataCombo::setRowSource(Data *source, const QString &listField, const QString &boundColumn)
+void DataCombo::setRowSource(store::RecordSet *source, const QString &listField, const QString &boundColumn)
 {
     m_model->setSource(source, listField, boundColumn);
 }
@@ -125,4 +125,4 @@ void DataCombo::resizeEvent(QResizeEvent *event)
     m_list->setGeometry(0, editHeight, width(), qMax(0, height() - editHeight));
 }
 
-} // namespace zorvatel::directories
+} // namespace zorvatel::widgets

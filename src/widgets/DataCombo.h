@@ -7,11 +7,14 @@
 class QLineEdit;
 class QListView;
 
-namespace zorvatel::directories {
-
-class Data;
-class DataListModel;
+namespace zorvatel::store {
+class RecordSet;
 class QuickSearch;
+} // namespace zorvatel::store
+
+namespace zorvatel::widgets {
+
+class DataListModel;
 
 // The data-bound combo list: an edit field over a list that is always open.
 // The list shows one column of its row source and carries another (the key)
@@ -24,7 +27,7 @@ public:
     explicit DataCombo(QWidget *parent = nullptr);
     ~DataCombo() override;
 
-    void setRowSource(Data *source, const QString &listField, const QString &boundColumn);
+    void setRowSource(store::RecordSet *source, const QString &listField, const QString &boundColumn);
 
     QLineEdit *editor() const { return m_edit; }
     QListView *list() const { return m_list; }
@@ -58,8 +61,8 @@ private:
     QLineEdit *m_edit = nullptr;
     QListView *m_list = nullptr;
     DataListModel *m_model = nullptr;
-    mutable std::unique_ptr<QuickSearch> m_search;
+    mutable std::unique_ptr<store::QuickSearch> m_search;
     bool m_found = true;
 };
 
-} // namespace zorvatel::directories
+} // namespace zorvatel::widgets

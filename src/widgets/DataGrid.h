@@ -6,9 +6,13 @@
 
 #include <vector>
 
-namespace zorvatel::directories {
+namespace zorvatel::store {
+class RecordSet;
+class QuickSearch;
+} // namespace zorvatel::store
 
-class Data;
+namespace zorvatel::widgets {
+
 class DataGridModel;
 
 // The data-bound grid: one header row with the column names, then every row
@@ -21,7 +25,7 @@ class DataGrid : public QTableView
 public:
     explicit DataGrid(platform::Twips twips, QWidget *parent = nullptr);
 
-    void setDataSource(Data *source);
+    void setDataSource(store::RecordSet *source);
     DataGridModel *gridModel() const { return m_model; }
 
     double colWidth(int column) const;
@@ -40,4 +44,4 @@ private:
     std::vector<int> m_colWidths;
 };
 
-} // namespace zorvatel::directories
+} // namespace zorvatel::widgets

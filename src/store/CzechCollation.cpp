@@ -1,4 +1,4 @@
-#include "directories/CzechCollation.h"
+#include "store/CzechCollation.h"
 
 #include <sqlite3.h>
 #include <unicode/ucol.h>
@@ -13,7 +13,7 @@
 #include <mutex>
 #include <vector>
 
-namespace zorvatel::directories {
+namespace zorvatel::store {
 
 namespace {
 
@@ -291,4 +291,4 @@ bool CzechCollation::registerOn(sqlite3 *db) const
         == SQLITE_OK;
 }
 
-} // namespace zorvatel::directories
+} // namespace zorvatel::store

@@ -1,0 +1,73 @@
+#include "app/WindowKind.h"
+
+namespace zorvatel::app {
+
+const QList<WindowKind> &allWindowKinds()
+{
+    static const QList<WindowKind> kinds{WindowKind::Logo,  WindowKind::Splash,       WindowKind::Terminate,
+                                         WindowKind::Pause, WindowKind::Chooser,      WindowKind::Ministerstva,
+                                         WindowKind::Banky, WindowKind::Psc,          WindowKind::Fu};
+    return kinds;
+}
+
+std::optional<directories::DirectoryId> directoryOf(WindowKind kind)
+{
+    switch (kind) {
+    case WindowKind::Ministerstva:
+        return directories::DirectoryId::Ministerstva;
+    case WindowKind::Banky:
+        return directories::DirectoryId::Banky;
+    case WindowKind::Psc:
+        return directories::DirectoryId::Psc;
+    case WindowKind::Fu:
+        return directories::DirectoryId::Fu;
+    case WindowKind::Logo:
+    case WindowKind::Splash:
+    case WindowKind::Terminate:
+    case WindowKind::Pause:
+    case WindowKind::Chooser:
+        break;
+    }
+    return std::nullopt;
+}
+
+WindowKind directoryWindow(directories::DirectoryId id)
+{
+    switch (id) {
+    case directories::DirectoryId::Ministerstva:
+        return WindowKind::Ministerstva;
+    case directories::DirectoryId::Banky:
+        return WindowKind::Banky;
+    case directories::DirectoryId::Psc:
+        return WindowKind::Psc;
+    case directories::DirectoryId::Fu:
+        break;
+    }
+    return WindowKind::Fu;
+}
+
+QString windowName(WindowKind kind)
+{
+    if (const auto directory = directoryOf(kind))
+        return directories::directory(*directory).formName;
+    switch (kind) {
+    case WindowKind::Logo:
+        return QStringLiteral("frmLogo");
+    case WindowKind::Splash:
+        return QStringLiteral("frmSplash");
+    case WindowKind::Terminate:
+        return QStringLiteral("frmTerminate");
+    case WindowKind::Pause:
+        return QStringLiteral("frmPauza");
+    case WindowKind::Chooser:
+        return QStringLiteral("frmOpen");
+    case WindowKind::Ministerstva:
+    case WindowKind::Banky:
+    case WindowKind::Psc:
+    case WindowKind::Fu:
+        break;
+    }
+    Q_UNREACHABLE();
+}
+
+} // namespace zorvatel::app

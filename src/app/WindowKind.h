@@ -1,0 +1,32 @@
+#pragma once
+
+#include "directories/Catalogue.h"
+
+#include <QList>
+#include <QString>
+
+namespace zorvatel::app {
+
+// Every window class of the program. Each has at most one instance, known
+// by its kind; the object name is what the window is called in the design.
+enum class WindowKind {
+    Logo,
+    Splash,
+    Terminate,
+    Pause,
+    Chooser,
+    Ministerstva,
+    Banky,
+    Psc,
+    Fu,
+};
+
+const QList<WindowKind> &allWindowKinds();
+QString windowName(WindowKind kind);
+
+// The window of a directory, and the directory of a window (none for the
+// windows that show no directory).
+WindowKind directoryWindow(directories::DirectoryId id);
+std::optional<directories::DirectoryId> directoryOf(WindowKind kind);
+
+} // namespace zorvatel::app

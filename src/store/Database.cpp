@@ -1,0 +1,208 @@
+#include "store/Database.h"
+
+#include "store/CzechCollation.h"
+#include "store/RecordTable.h"
+
+#include <sqlite3.h>
+
+#include <QFileInfo>
+
+namespace zorvatel::store {
+
+namespace {
+
+QString connectionKey(const QString &path, bool readOnly)
+{
+    return (readOnly ? QStringLiteral("r:") : QStringLiteral("w:")) + QFileInfo(path).absoluteFilePath();
+}
+
+QHash<QString, std::weak_ptr<Database>> &openConnections()
+{
+    static QHash<QString, std::weak_ptr<Database>> connections;
+    return connections;
+}
+
+struct Statement
+{
+    sqlite3_stmt *handle = nullptr;
+    ~Statement() { sqlite3_finalize(handle); }
+};
+
+bool bindValue(sqlite3_stmt *statement, int index, const QVariant &value)
+{
+    if (value.isNull())
+        return sqlite3_bind_null(statement, index) == SQLITE_OK;
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(statement, index, value.toLongLong()) == SQLITE_OK;
+    default: {
+        const QByteArray text = value.toString().toUtf8();
+        return sqlite3_bind_text(statement, index, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT)
+            == SQLITE_OK;
+    }
+    }
+}
+
+} // namespace
+
+Database::Database(sqlite3 *db, Options options)
+    : m_db(db)
+    , m_options(options)
+{
+}
+
+Database::~Database()
+{
+    sqlite3_close_v2(m_db);
+}
+
+sqlite3 *Database::connect(const QString &path, int flags, QString *error)
+{
+    sqlite3 *db = nullptr;
+    // Connections are used by one thread alone, so they need no locking of
+    // their own.
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        if (error)
+            *error = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    // Another program may be writing the file; wait a little for its lock
+    // instead of failing at once.
+    sqlite3_busy_timeout(db, 2000);
+    CzechCollation::instance().registerOn(db);
+    return db;
+}
+
+std::shared_ptr<Database> Database::open(const QString &path, Options options, QString *error)
+{
+    const QString key = connectionKey(path, options.readOnly);
+    if (!options.exclusive) {
+        if (auto existing = openConnections().value(key).lock())
+            return existing;
+    }
+
+    sqlite3 *db = connect(path, options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, error);
+    if (!db)
+        return nullptr;
+    if (options.exclusive)
+        sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+
+    std::shared_ptr<Database> database(new Database(db, options));
+    if (!options.exclusive)
+        openConnections().insert(key, database);
+    return database;
+}
+
+std::unique_ptr<Database> Database::create(const QString &path, QString *error)
+{
+    sqlite3 *db = connect(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error);
+    if (!db)
+        return nullptr;
+    return std::unique_ptr<Database>(new Database(db, {false, true}));
+}
+
+bool Database::fail(QString *error) const
+{
+    if (error)
+        *error = QString::fromUtf8(sqlite3_errmsg(m_db));
+    return false;
+}
+
+bool Database::prepare(const QString &sql, sqlite3_stmt **statement, QString *error) const
+{
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(m_db, text.constData(), static_cast<int>(text.size()), statement, nullptr) != SQLITE_OK)
+        return fail(error);
+    return true;
+}
+
+bool Database::bindAndStep(sqlite3_stmt *statement, const QVariantList &values, QString *error) const
+{
+    for (int i = 0; i < values.size(); ++i) {
+        if (!bindValue(statement, i + 1, values.at(i)))
+            return fail(error);
+    }
+    const int rc = sqlite3_step(statement);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+        return fail(error);
+    return true;
+}
+
+bool Database::execute(const QString &sql, const QVariantList &values, qint64 *insertedId, QString *error)
+{
+    Statement statement;
+    if (!prepare(sql, &statement.handle, error) || !bindAndStep(statement.handle, values, error))
+        return false;
+    if (insertedId)
+        *insertedId = sqlite3_last_insert_rowid(m_db);
+    return true;
+}
+
+bool Database::executeEach(const QString &sql, const QList<QVariantList> &rows, QString *error)
+{
+    Statement statement;
+    if (!prepare(sql, &statement.handle, error))
+        return false;
+    for (const QVariantList &values : rows) {
+        if (!bindAndStep(statement.handle, values, error))
+            return false;
+        sqlite3_reset(statement.handle);
+    }
+    return true;
+}
+
+bool Database::run(const QString &sql, QString *error)
+{
+    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        return fail(error);
+    return true;
+}
+
+bool Database::dataVersion(qint64 *version) const
+{
+    Statement statement;
+    if (sqlite3_prepare_v2(m_db, "PRAGMA data_version", -1, &statement.handle, nullptr) != SQLITE_OK)
+        return false;
+    if (sqlite3_step(statement.handle) != SQLITE_ROW)
+        return false;
+    *version = sqlite3_column_int64(statement.handle, 0);
+    return true;
+}
+
+std::shared_ptr<const RecordTable> Database::query(const QString &sql, QString *error)
+{
+    if (m_options.readOnly) {
+        qint64 version = -1;
+        if (!dataVersion(&version)) {
+            fail(error);
+            return nullptr;
+        }
+        if (version != m_memoVersion) {
+            m_memo.clear();
+            m_memoVersion = version;
+        }
+        if (auto rows = m_memo.value(sql).lock())
+            return rows;
+    }
+
+    Statement statement;
+    if (!prepare(sql, &statement.handle, error))
+        return nullptr;
+    auto rows = RecordTable::read(statement.handle, error);
+    sqlite3_finalize(statement.handle);
+    statement.handle = nullptr;
+    // The rows are in memory now; the pages they came from are not needed.
+    sqlite3_db_release_memory(m_db);
+    if (rows && m_options.readOnly) {
+        // Key queries differ on every choice; forget the ones nobody holds.
+        if (m_memo.size() > 32)
+            m_memo.removeIf([](const auto &entry) { return entry.value().expired(); });
+        m_memo.insert(sql, rows);
+    }
+    return rows;
+}
+
+} // namespace zorvatel::store

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace zorvatel::store {
+
+class RecordTable;
+
+// One SQLite connection on a database file, with the Czech collation
+// registered: the one place in the program that opens SQLite. Sources that
+// open the same file in the same mode share one connection; on a read-only
+// connection they also share the rows of a query they all run, for as long
+// as the file has not changed underneath.
+class Database
+{
+public:
+    struct Options
+    {
+        bool readOnly = true;
+        bool exclusive = false;
+    };
+
+    // Opens (or joins) a connection. Never creates a missing file.
+    static std::shared_ptr<Database> open(const QString &path, Options options, QString *error);
+    // A writable connection of its own, creating the file when it is
+    // missing: for the tools that build database files.
+    static std::unique_ptr<Database> create(const QString &path, QString *error);
+
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // Runs a query to its end and returns its rows; null with an error text
+    // when the file is not a database or the query is wrong.
+    std::shared_ptr<const RecordTable> query(const QString &sql, QString *error);
+
+    // Runs a statement with its values bound, never pasted into the text: a
+    // whole number binds as an integer, a null QVariant as NULL, anything
+    // else as text. On an INSERT, *insertedId is the new row's key.
+    bool execute(const QString &sql, const QVariantList &values, qint64 *insertedId, QString *error);
+    // Runs one statement once for each list of values, prepared once.
+    bool executeEach(const QString &sql, const QList<QVariantList> &rows, QString *error);
+    // Runs statements that take no values (schema, pragmas, transactions).
+    bool run(const QString &sql, QString *error);
+
+    bool isReadOnly() const { return m_options.readOnly; }
+
+private:
+    Database(sqlite3 *db, Options options);
+    static sqlite3 *connect(const QString &path, int flags, QString *error);
+    bool prepare(const QString &sql, sqlite3_stmt **statement, QString *error) const;
+    bool bindAndStep(sqlite3_stmt *statement, const QVariantList &values, QString *error) const;
+    bool dataVersion(qint64 *version) const;
+    bool fail(QString *error) const;
+
+    sqlite3 *m_db = nullptr;
+    Options m_options;
+    qint64 m_memoVersion = -1;
+    QHash<QString, std::weak_ptr<const RecordTable>> m_memo;
+};
+
+} // namespace zorvatel::store
