@@ -42,9 +42,14 @@ ChooserWindow::ChooserWindow(platform::Beeper *beeper, QWidget *parent)
     widgets::addPicture(frame, QStringLiteral("Image1"), QStringLiteral(":/zorvatel/information.png"), twips, 480,
                         480, 480, 480);
 
-    const widgets::ShadowedHeading heading = widgets::addShadowedHeading(
-        frame, QStringLiteral("Zorvatel"), platform::designedFont(platform::msSansSerif(), 24, true), twips, 1750,
-        430, 1800, 480, 2250, 555, frame->palette().color(QPalette::Shadow));
+    widgets::ShadowedHeadingDesign design;
+    design.caption = QStringLiteral("Zorvatel");
+    design.font = platform::designedFont(platform::msSansSerif(), 24, true);
+    design.textAt = {1750, 430};
+    design.shadowAt = {1800, 480};
+    design.size = {2250, 555};
+    design.shadowColour = frame->palette().color(QPalette::Shadow);
+    const widgets::ShadowedHeading heading = widgets::addShadowedHeading(frame, design, twips);
     heading.text->setObjectName(QStringLiteral("Label5"));
     heading.shadow->setObjectName(QStringLiteral("Label4"));
 

@@ -48,9 +48,14 @@ SplashWindow::SplashWindow(QWidget *parent)
                             designedFont(platform::msSansSerif(), 17.25, true), frame);
     twips.place(company, 1440, 480, 3885, 435);
 
-    const widgets::ShadowedHeading heading = widgets::addShadowedHeading(
-        frame, product, designedFont(platform::arial(), 32.25, true), twips, 1740, 910, 1800, 960, 3075, 765,
-        frame->palette().color(QPalette::Disabled, QPalette::WindowText));
+    widgets::ShadowedHeadingDesign design;
+    design.caption = product;
+    design.font = designedFont(platform::arial(), 32.25, true);
+    design.textAt = {1740, 910};
+    design.shadowAt = {1800, 960};
+    design.size = {3075, 765};
+    design.shadowColour = frame->palette().color(QPalette::Disabled, QPalette::WindowText);
+    const widgets::ShadowedHeading heading = widgets::addShadowedHeading(frame, design, twips);
     heading.text->setObjectName(QStringLiteral("Label6"));
     heading.shadow->setObjectName(QStringLiteral("lblProductName"));
 

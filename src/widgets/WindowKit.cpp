@@ -43,21 +43,21 @@ QLabel *addPicture(QWidget *parent, const QString &name, const QString &resource
     return picture;
 }
 
-ShadowedHeading addShadowedHeading(QWidget *parent, const QString &caption, const QFont &font,
-                                   const platform::Twips &twips, double left, double top, double shadowLeft,
-                                   double shadowTop, double width, double height, const QColor &shadowColour)
+ShadowedHeading addShadowedHeading(QWidget *parent, const ShadowedHeadingDesign &design,
+                                   const platform::Twips &twips)
 {
+    const QSizeF size = design.size;
     // The shadow first, so that the heading is drawn over it.
-    auto *shadow = new QLabel(caption, parent);
-    shadow->setFont(font);
+    auto *shadow = new QLabel(design.caption, parent);
+    shadow->setFont(design.font);
     QPalette grey = shadow->palette();
-    grey.setColor(QPalette::WindowText, shadowColour);
+    grey.setColor(QPalette::WindowText, design.shadowColour);
     shadow->setPalette(grey);
-    twips.place(shadow, shadowLeft, shadowTop, width, height);
-    auto *text = new QLabel(caption, parent);
-    text->setFont(font);
+    twips.place(shadow, design.shadowAt.x(), design.shadowAt.y(), size.width(), size.height());
+    auto *text = new QLabel(design.caption, parent);
+    text->setFont(design.font);
     text->setAttribute(Qt::WA_TranslucentBackground);
-    twips.place(text, left, top, width, height);
+    twips.place(text, design.textAt.x(), design.textAt.y(), size.width(), size.height());
     fitToText(shadow);
     fitToText(text);
     return {text, shadow};

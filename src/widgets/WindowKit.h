@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
+#include <QPointF>
+#include <QSizeF>
+#include <QString>
 #include <Qt>
 
-class QFont;
 class QLabel;
-class QString;
 class QWidget;
 
 namespace zorvatel::platform {
@@ -34,10 +36,20 @@ struct ShadowedHeading
     QLabel *shadow; // under it, grey, a little to the right and down
 };
 
+// Where and how a shadowed heading is drawn; positions and sizes in twips.
+struct ShadowedHeadingDesign
+{
+    QString caption;
+    QFont font;
+    QPointF textAt;   // top left of the heading
+    QPointF shadowAt; // top left of its grey copy
+    QSizeF size;      // of each
+    QColor shadowColour;
+};
+
 // A product-name heading drawn twice: a transparent label over a grey copy,
-// which gives it a drop shadow. Positions are in twips.
-ShadowedHeading addShadowedHeading(QWidget *parent, const QString &caption, const QFont &font,
-                                   const platform::Twips &twips, double left, double top, double shadowLeft,
-                                   double shadowTop, double width, double height, const QColor &shadowColour);
+// which gives it a drop shadow.
+ShadowedHeading addShadowedHeading(QWidget *parent, const ShadowedHeadingDesign &design,
+                                   const platform::Twips &twips);
 
 } // namespace zorvatel::widgets
