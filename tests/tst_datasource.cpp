@@ -1,6 +1,5 @@
 #include "StoreFixtures.h"
 
-#include "Builder.h"
 
 #include "store/RecordSet.h"
 #include "store/RecordTable.h"
@@ -289,15 +288,9 @@ namespace {
 // Three notes: ID 1 "a", 2 "b", 3 "c".
 QString makeNotes(const QTemporaryDir &dir)
 {
-    const QString path = dir.filePath(QStringLiteral("zorpoz.mdb"));
-    QString error;
-    if (!zorvatel::data::ensureNotesDatabase(path, &error))
-        return {};
-    const bool ok = zorvatel::testing::runSql(
-        path, {QStringLiteral("INSERT INTO POZNAMKY (NAZEV, TEXT) VALUES ('a', 'první')"),
-               QStringLiteral("INSERT INTO POZNAMKY (NAZEV, TEXT) VALUES ('b', 'druhá')"),
-               QStringLiteral("INSERT INTO POZNAMKY (NAZEV, TEXT) VALUES ('c', 'třetí')")});
-    return ok ? path : QString();
+    return zorvatel::testing::makeNotesFile(dir.path(), {{QStringLiteral("a"), QStringLiteral("první")},
+                                                         {QStringLiteral("b"), QStringLiteral("druhá")},
+                                                         {QStringLiteral("c"), QStringLiteral("třetí")}});
 }
 
 // The notes as the file holds them now, read by another connection.
@@ -460,14 +453,7 @@ void TestDataSource::gridModelShowsSortedRows()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("grid.mdb"));
-    QVERIFY(zorvatel::testing::runSql(
-        path, {QStringLiteral("CREATE TABLE T (Name TEXT, \"PSČ\" TEXT, Mixed TEXT, Grp TEXT, ID INTEGER PRIMARY KEY)"),
-               QStringLiteral("INSERT INTO T VALUES ('Žatec', '438 01', '12', 'B', 1)"),
-               QStringLiteral("INSERT INTO T VALUES ('Cheb', '350 02', '', 'A', 2)"),
-               QStringLiteral("INSERT INTO T VALUES ('Brno', '602 00', 'abc', 'B', 3)"),
-               QStringLiteral("INSERT INTO T VALUES ('Čáslav', '286 01', '3,5', 'A', 4)"),
-               QStringLiteral("INSERT INTO T VALUES ('Hustopeče', '693 01', '-2', 'A', 5)"),
-               QStringLiteral("INSERT INTO T VALUES ('chata', '111 11', 'Praha', 'B', 6)")}));
+    QVERIFY(zorvatel::testing::makeSortingFixture(path));
     RecordSet m_source;
     m_source.setDatabaseName(path);
     m_source.setReadOnly(true);

@@ -37,14 +37,7 @@ private:
 void TestGridSort::initTestCase()
 {
     const QString path = m_dir.filePath(QStringLiteral("grid.mdb"));
-    QVERIFY(zorvatel::testing::runSql(
-        path, {QStringLiteral("CREATE TABLE T (Name TEXT, \"PSČ\" TEXT, Mixed TEXT, Grp TEXT, ID INTEGER PRIMARY KEY)"),
-               QStringLiteral("INSERT INTO T VALUES ('Žatec', '438 01', '12', 'B', 1)"),
-               QStringLiteral("INSERT INTO T VALUES ('Cheb', '350 02', '', 'A', 2)"),
-               QStringLiteral("INSERT INTO T VALUES ('Brno', '602 00', 'abc', 'B', 3)"),
-               QStringLiteral("INSERT INTO T VALUES ('Čáslav', '286 01', '3,5', 'A', 4)"),
-               QStringLiteral("INSERT INTO T VALUES ('Hustopeče', '693 01', '-2', 'A', 5)"),
-               QStringLiteral("INSERT INTO T VALUES ('chata', '111 11', 'Praha', 'B', 6)")}));
+    QVERIFY(zorvatel::testing::makeSortingFixture(path));
     m_source.setDatabaseName(path);
     m_source.setReadOnly(true);
     m_source.setRecordSource(QStringLiteral("Select * FROM T ORDER BY ID"));

@@ -1,11 +1,12 @@
 #include "StoreFixtures.h"
 
-#include "Builder.h"
 #include "store/RecordSet.h"
 #include "store/RecordTable.h"
 
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 using zorvatel::store::FieldValue;
 using zorvatel::store::RecordSet;
@@ -42,18 +43,6 @@ private:
     RecordSet &m_records;
 };
 
-QString makeNotes(const QTemporaryDir &dir)
-{
-    const QString path = dir.filePath(QStringLiteral("zorpoz.mdb"));
-    QString error;
-    if (!zorvatel::data::ensureNotesDatabase(path, &error))
-        return {};
-    const bool ok = zorvatel::testing::runSql(
-        path, {QStringLiteral("INSERT INTO POZNAMKY (NAZEV, TEXT) VALUES ('a', 'první')"),
-               QStringLiteral("INSERT INTO POZNAMKY (NAZEV, TEXT) VALUES ('b', 'druhá')")});
-    return ok ? path : QString();
-}
-
 QStringList namesInFile(const QString &path)
 {
     RecordSet reader;
@@ -75,17 +64,31 @@ class TestRecordSet : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init();
     void editorsAreAskedBeforeARowIsLeft();
     void aRemovedEditorIsNotAsked();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_path;
+    std::unique_ptr<RecordSet> m_notes;
 };
+
+// Two notes, "a" and "b", and a writable record set over them.
+void TestRecordSet::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_path = zorvatel::testing::makeNotesFile(
+        m_dir->path(), {{QStringLiteral("a"), QStringLiteral("první")}, {QStringLiteral("b"), QStringLiteral("druhá")}});
+    QVERIFY(!m_path.isEmpty());
+    m_notes = std::make_unique<RecordSet>();
+    m_notes->setDatabaseName(m_path);
+    m_notes->setRecordSource(QStringLiteral("POZNAMKY"));
+}
 
 void TestRecordSet::editorsAreAskedBeforeARowIsLeft()
 {
-    QTemporaryDir dir;
-    const QString path = makeNotes(dir);
-    RecordSet notes;
-    notes.setDatabaseName(path);
-    notes.setRecordSource(QStringLiteral("POZNAMKY"));
+    RecordSet &notes = *m_notes;
     PlainEditor editor(notes);
     QVERIFY(notes.refresh());
     QCOMPARE(editor.name, QStringLiteral("a"));
@@ -93,30 +96,26 @@ void TestRecordSet::editorsAreAskedBeforeARowIsLeft()
     editor.name = QStringLiteral("alfa");
     notes.moveNext();
     QCOMPARE(editor.name, QStringLiteral("b"));
-    QCOMPARE(namesInFile(path), (QStringList{QStringLiteral("alfa"), QStringLiteral("b")}));
+    QCOMPARE(namesInFile(m_path), (QStringList{QStringLiteral("alfa"), QStringLiteral("b")}));
 
     notes.addNew();
     QCOMPARE(editor.name, QString());
     editor.name = QStringLiteral("c");
     notes.storePendingEdits();
-    QCOMPARE(namesInFile(path), (QStringList{QStringLiteral("alfa"), QStringLiteral("b"), QStringLiteral("c")}));
+    QCOMPARE(namesInFile(m_path), (QStringList{QStringLiteral("alfa"), QStringLiteral("b"), QStringLiteral("c")}));
     QCOMPARE(notes.field(QStringLiteral("NAZEV")), QStringLiteral("c"));
 }
 
 void TestRecordSet::aRemovedEditorIsNotAsked()
 {
-    QTemporaryDir dir;
-    const QString path = makeNotes(dir);
-    RecordSet notes;
-    notes.setDatabaseName(path);
-    notes.setRecordSource(QStringLiteral("POZNAMKY"));
+    RecordSet &notes = *m_notes;
     {
         PlainEditor editor(notes);
         QVERIFY(notes.refresh());
         editor.name = QStringLiteral("zapomenuto");
     }
     notes.moveNext();
-    QCOMPARE(namesInFile(path), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    QCOMPARE(namesInFile(m_path), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
 }
 
 QTEST_GUILESS_MAIN(TestRecordSet)

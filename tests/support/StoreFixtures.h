@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -14,5 +16,14 @@ QString buildDirectoryDatabase(const QString &folder);
 // Runs SQL statements in order on a database file, creating it when it is
 // missing; for small fixtures.
 bool runSql(const QString &databasePath, const QStringList &statements);
+
+// A notes file zorpoz.mdb in the folder holding the notes (name, text) in
+// order, their IDs from 1; returns its path, empty on failure.
+QString makeNotesFile(const QString &folder, const QList<QPair<QString, QString>> &notes);
+
+// A table T of six places whose columns hold text in Czech order, postal
+// codes, a mix of empty cells, numbers and text, and a group, in ID order
+// Žatec, Cheb, Brno, Čáslav, Hustopeče, chata; for sorting.
+bool makeSortingFixture(const QString &databasePath);
 
 } // namespace zorvatel::testing
