@@ -9,7 +9,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QEvent>
 #include <QProcess>
+#include <QWidget>
 #include <QRandomGenerator>
 
 #include <numeric>
@@ -77,6 +79,30 @@ QString syntheticPscFolder(const QString &cacheFolder, int rows)
     sqlite3_close(db);
     QFile::rename(temporary, path);
     return folder;
+}
+
+PaintWatch::PaintWatch(QWidget *window)
+{
+    window->installEventFilter(this);
+}
+
+PaintWatch::PaintWatch(const QString &windowName)
+    : m_name(windowName)
+{
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool PaintWatch::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint && (m_name.isEmpty() || watched->objectName() == m_name))
+        m_seen = true;
+    return false;
+}
+
+void PaintWatch::wait() const
+{
+    while (!m_seen)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 QString runChild(const QStringList &arguments)

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
+
+class QEvent;
+class QWidget;
 
 #include <algorithm>
 #include <functional>
@@ -16,6 +20,25 @@ qint64 residentBytes();
 // with the given number of rows in random order, built once and kept in
 // the cache folder. Returns the folder that holds Zorvatel.mdb.
 QString syntheticPscFolder(const QString &cacheFolder, int rows);
+
+// Watches, from before a window is shown, for its first painting: of the
+// window itself, or of any window of that object name.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(QWidget *window);
+    explicit PaintWatch(const QString &windowName);
+
+    // Processes events until the window has been painted.
+    void wait() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QString m_name;
+    bool m_seen = false;
+};
 
 // Runs this program again with the arguments and returns its standard
 // output; each measurement gets a fresh process, so memory figures are clean.

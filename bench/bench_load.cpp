@@ -87,21 +87,6 @@ int floorChild(const QString &folder)
     return ends.size() > 0 ? 0 : 1;
 }
 
-// Notes when a window has been painted.
-class PaintWatch : public QObject
-{
-public:
-    explicit PaintWatch(QWidget *window) { window->installEventFilter(this); }
-    bool seen = false;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        seen = seen || event->type() == QEvent::Paint;
-        return false;
-    }
-};
-
 // The part that is measured: a directory window created, shown with its
 // three sources filled, and painted.
 [[gnu::noinline]] Figures measuredLoad(const platform::Services &services, std::unique_ptr<directories::DirectoryWindow> *loaded)
@@ -111,10 +96,9 @@ protected:
     clock.start();
     auto window = std::make_unique<directories::DirectoryWindow>(
         directories::directory(directories::DirectoryId::Psc), services);
-    PaintWatch painted(window.get());
+    const bench::PaintWatch painted(window.get());
     window->show();
-    while (!painted.seen)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    painted.wait();
     const Figures f{clock.nsecsElapsed() / 1e6, bench::residentBytes() - before};
     *loaded = std::move(window);
     return f;
@@ -139,10 +123,9 @@ int windowChild(int argc, char **argv, const QString &folder)
     // this database, so it loads nothing).
     {
         directories::DirectoryWindow warm(directories::directory(directories::DirectoryId::Banky), services);
-        PaintWatch painted(&warm);
+        const bench::PaintWatch painted(&warm);
         warm.show();
-        while (!painted.seen)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        painted.wait();
     }
 
     std::unique_ptr<directories::DirectoryWindow> window;
