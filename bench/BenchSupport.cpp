@@ -8,11 +8,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QEvent>
+#include <QFile>
 #include <QProcess>
-#include <QWidget>
 #include <QRandomGenerator>
+#include <QWidget>
 
 #include <numeric>
 #include <random>

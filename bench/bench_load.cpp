@@ -7,20 +7,20 @@
 
 #include "BenchSupport.h"
 #include "directories/Catalogue.h"
-#include "store/CzechCollation.h"
-#include "store/RecordSet.h"
 #include "directories/DirectoryWindow.h"
-#include "store/PodBuffer.h"
 #include "platform/HelpFile.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Services.h"
+#include "store/CzechCollation.h"
+#include "store/PodBuffer.h"
+#include "store/RecordSet.h"
 
 #include <sqlite3.h>
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTextStream>
 
 #include <cstdio>
@@ -89,13 +89,14 @@ int floorChild(const QString &folder)
 
 // The part that is measured: a directory window created, shown with its
 // three sources filled, and painted.
-[[gnu::noinline]] Figures measuredLoad(const platform::Services &services, std::unique_ptr<directories::DirectoryWindow> *loaded)
+[[gnu::noinline]] Figures measuredLoad(const platform::Services &services,
+                                       std::unique_ptr<directories::DirectoryWindow> *loaded)
 {
     const qint64 before = bench::residentBytes();
     QElapsedTimer clock;
     clock.start();
-    auto window = std::make_unique<directories::DirectoryWindow>(
-        directories::directory(directories::DirectoryId::Psc), services);
+    auto window =
+        std::make_unique<directories::DirectoryWindow>(directories::directory(directories::DirectoryId::Psc), services);
     const bench::PaintWatch painted(window.get());
     window->show();
     painted.wait();

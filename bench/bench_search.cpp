@@ -11,18 +11,18 @@
 
 #include "BenchSupport.h"
 #include "directories/Catalogue.h"
-#include "store/CzechCollation.h"
-#include "store/RecordSet.h"
-#include "widgets/DataCombo.h"
-#include "widgets/DataGrid.h"
-#include "widgets/DataModels.h"
 #include "directories/DirectoryWindow.h"
+#include "platform/HelpFile.h"
+#include "platform/Services.h"
+#include "store/CzechCollation.h"
 #include "store/GridSort.h"
 #include "store/PodBuffer.h"
 #include "store/QuickSearch.h"
+#include "store/RecordSet.h"
 #include "store/RecordTable.h"
-#include "platform/HelpFile.h"
-#include "platform/Services.h"
+#include "widgets/DataCombo.h"
+#include "widgets/DataGrid.h"
+#include "widgets/DataModels.h"
 
 #include <QApplication>
 #include <QCollator>
@@ -67,7 +67,7 @@ protected:
         if (kindA == store::CellKind::Number)
             return x < y;
         return store::CzechCollation::instance().compare({a.constData(), size_t(a.size())},
-                                                               {b.constData(), size_t(b.size())})
+                                                         {b.constData(), size_t(b.size())})
             < 0;
     }
 };
@@ -196,7 +196,8 @@ int main(int argc, char **argv)
         }
         const double keystroke = bench::median(keystrokes);
         std::sort(keystrokes.begin(), keystrokes.end());
-        out << QStringLiteral("  keystroke: median %1 µs, slowest %2 µs (first search needing the folded index: %3 ms)\n")
+        out << QStringLiteral(
+                   "  keystroke: median %1 µs, slowest %2 µs (first search needing the folded index: %3 ms)\n")
                    .arg(keystroke, 0, 'f', 1)
                    .arg(keystrokes.last(), 0, 'f', 1)
                    .arg(firstFolded, 0, 'f', 1);
@@ -225,7 +226,8 @@ int main(int argc, char **argv)
         }
         const double sortMs = bench::median(sorts);
         const double floorMs = bench::median(floors);
-        out << QStringLiteral("  grid sort by Obec (median of 5): %1 ms; floor (std::sort over ICU keys) %2 ms; ratio %3\n")
+        out << QStringLiteral(
+                   "  grid sort by Obec (median of 5): %1 ms; floor (std::sort over ICU keys) %2 ms; ratio %3\n")
                    .arg(sortMs, 0, 'f', 1)
                    .arg(floorMs, 0, 'f', 1)
                    .arg(sortMs / floorMs, 0, 'f', 2);
@@ -247,7 +249,8 @@ int main(int argc, char **argv)
             out << QStringLiteral("  QSortFilterProxyModel, same compare with QCollator: %1 ms; ours is %2× faster\n")
                        .arg(usualMs, 0, 'f', 1)
                        .arg(usualMs / sortMs, 0, 'f', 1);
-            out << QStringLiteral("  QSortFilterProxyModel, same compare calling ICU directly: %1 ms; ours is %2× faster\n")
+            out << QStringLiteral(
+                       "  QSortFilterProxyModel, same compare calling ICU directly: %1 ms; ours is %2× faster\n")
                        .arg(icuMs, 0, 'f', 1)
                        .arg(icuMs / sortMs, 0, 'f', 1);
             met = met && usualMs / sortMs >= 20.0;

@@ -109,7 +109,7 @@ int ministriesChild(int argc, char **argv, bool byStartButton)
         start->click();
     } else {
         alone = std::make_unique<directories::DirectoryWindow>(
-                directories::directory(directories::DirectoryId::Ministerstva), real.services);
+            directories::directory(directories::DirectoryId::Ministerstva), real.services);
         alone->show();
     }
     painted.wait();
@@ -175,13 +175,13 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     out << "Start-up, median of " << runs << " fresh processes each\n";
     out << QStringLiteral("  process to logo painted: %1 ms; bare window process: %2 ms; ratio %3\n")
-                    .arg(logoMs, 0, 'f', 1)
-                    .arg(bareMs, 0, 'f', 1)
-                    .arg(logoRatio, 0, 'f', 2);
+               .arg(logoMs, 0, 'f', 1)
+               .arg(bareMs, 0, 'f', 1)
+               .arg(logoRatio, 0, 'f', 2);
     out << QStringLiteral("  start button to ministries painted: %1 ms; the window's load alone: %2 ms; ratio %3\n")
-                    .arg(startMs, 0, 'f', 1)
-                    .arg(aloneMs, 0, 'f', 1)
-                    .arg(startRatio, 0, 'f', 2);
+               .arg(startMs, 0, 'f', 1)
+               .arg(aloneMs, 0, 'f', 1)
+               .arg(startRatio, 0, 'f', 2);
     // Targets: both within 1.5× of their floors.
     out << (logoRatio <= 1.5 && startRatio <= 1.5 ? "targets met\n" : "targets MISSED\n");
     return 0;

@@ -64,9 +64,9 @@ void TestCollation::orderedQueryFollowsCzechOrder()
 {
     // The directory tables declare the collation on their list column, so a
     // plain ORDER BY of that column comes back in Czech order.
-    const QStringList expected{QStringLiteral("Cheb"),  QStringLiteral("Chomutov"), QStringLiteral("Ivančice"),
-                               QStringLiteral("Ostrava"), QStringLiteral("Řevnice"), QStringLiteral("Šumperk"),
-                               QStringLiteral("Tábor"), QStringLiteral("Ústí nad Labem"), QStringLiteral("Zlín"),
+    const QStringList expected{QStringLiteral("Cheb"),    QStringLiteral("Chomutov"),       QStringLiteral("Ivančice"),
+                               QStringLiteral("Ostrava"), QStringLiteral("Řevnice"),        QStringLiteral("Šumperk"),
+                               QStringLiteral("Tábor"),   QStringLiteral("Ústí nad Labem"), QStringLiteral("Zlín"),
                                QStringLiteral("Žatec")};
     QStringList inserts;
     inserts << QStringLiteral("CREATE TABLE PSC (Obec TEXT NOT NULL COLLATE CZECH, ID INTEGER PRIMARY KEY)");

@@ -1,6 +1,5 @@
 #include "StoreFixtures.h"
 
-
 #include "store/RecordSet.h"
 #include "store/RecordTable.h"
 #include "widgets/BoundBoxes.h"
@@ -27,11 +26,12 @@ QString makeBanks(const QTemporaryDir &dir)
 {
     const QString path = dir.filePath(QStringLiteral("Zorvatel.mdb"));
     const bool ok = zorvatel::testing::runSql(
-        path, {QStringLiteral("CREATE TABLE BANKY (Názevbanky TEXT NOT NULL COLLATE CZECH, SKP TEXT,"
-                              " ID INTEGER PRIMARY KEY)"),
-               QStringLiteral("INSERT INTO BANKY VALUES ('Česká spořitelna, a.s.', '0800', 5)"),
-               QStringLiteral("INSERT INTO BANKY VALUES ('Air Bank a.s.', '3030', 9)"),
-               QStringLiteral("INSERT INTO BANKY VALUES ('Citibank Europe plc', '2600', 17)")});
+        path,
+        {QStringLiteral("CREATE TABLE BANKY (Názevbanky TEXT NOT NULL COLLATE CZECH, SKP TEXT,"
+                        " ID INTEGER PRIMARY KEY)"),
+         QStringLiteral("INSERT INTO BANKY VALUES ('Česká spořitelna, a.s.', '0800', 5)"),
+         QStringLiteral("INSERT INTO BANKY VALUES ('Air Bank a.s.', '3030', 9)"),
+         QStringLiteral("INSERT INTO BANKY VALUES ('Citibank Europe plc', '2600', 17)")});
     return ok ? path : QString();
 }
 
@@ -185,9 +185,9 @@ void TestDataSource::readOnlySourceLetsAnotherConnectionWrite()
     sqlite3_create_collation(writer, "CZECH", SQLITE_UTF8, nullptr,
                              [](void *, int, const void *, int, const void *) { return 0; });
     QCOMPARE(sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    QCOMPARE(sqlite3_exec(writer, "INSERT INTO BANKY (Názevbanky, SKP) VALUES ('Zuno', '2310')", nullptr,
-                          nullptr, nullptr),
-             SQLITE_OK);
+    QCOMPARE(
+        sqlite3_exec(writer, "INSERT INTO BANKY (Názevbanky, SKP) VALUES ('Zuno', '2310')", nullptr, nullptr, nullptr),
+        SQLITE_OK);
     // While the other program is in the middle of writing, the source reads on.
     QVERIFY(source.refresh());
     QCOMPARE(source.recordCount(), 3);
@@ -206,8 +206,8 @@ void TestDataSource::failuresLeaveAnEmptySource_data()
     QTest::newRow("missing file") << QString() << orderedBanks;
     QTest::newRow("not a database") << QStringLiteral("Tohle není databáze, jen text.\n") << orderedBanks;
     QTest::newRow("missing table") << QStringLiteral("(banks)") << QStringLiteral("Select * FROM PSC ORDER BY Obec");
-    QTest::newRow("unfinished key query") << QStringLiteral("(banks)")
-                                          << QStringLiteral("Select * FROM BANKY WHERE ID = ");
+    QTest::newRow("unfinished key query")
+        << QStringLiteral("(banks)") << QStringLiteral("Select * FROM BANKY WHERE ID = ");
 }
 
 void TestDataSource::failuresLeaveAnEmptySource()
@@ -288,9 +288,10 @@ namespace {
 // Three notes: ID 1 "a", 2 "b", 3 "c".
 QString makeNotes(const QTemporaryDir &dir)
 {
-    return zorvatel::testing::makeNotesFile(dir.path(), {{QStringLiteral("a"), QStringLiteral("první")},
-                                                         {QStringLiteral("b"), QStringLiteral("druhá")},
-                                                         {QStringLiteral("c"), QStringLiteral("třetí")}});
+    return zorvatel::testing::makeNotesFile(dir.path(),
+                                            {{QStringLiteral("a"), QStringLiteral("první")},
+                                             {QStringLiteral("b"), QStringLiteral("druhá")},
+                                             {QStringLiteral("c"), QStringLiteral("třetí")}});
 }
 
 // The notes as the file holds them now, read by another connection.
@@ -409,8 +410,8 @@ void TestDataSource::findsByKeyAndReturnsToABookmark()
     notes.source.findFirst(QStringLiteral("ID = 3"));
     QVERIFY(!notes.source.noMatch());
     QCOMPARE(notes.name.text(), QStringLiteral("c"));
-    for (const QString &condition : {QStringLiteral("ID = 99"), QStringLiteral("NAZEV = 'a'"),
-                                     QStringLiteral("ID = 1 OR 1=1")}) {
+    for (const QString &condition :
+         {QStringLiteral("ID = 99"), QStringLiteral("NAZEV = 'a'"), QStringLiteral("ID = 1 OR 1=1")}) {
         notes.source.findFirst(condition);
         QVERIFY2(notes.source.noMatch(), qPrintable(condition));
         QCOMPARE(notes.name.text(), QStringLiteral("c"));

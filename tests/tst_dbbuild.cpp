@@ -39,22 +39,25 @@ void TestDbBuild::rejectsBadRecords_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<int>("line");
     QTest::addColumn<QString>("message");
-    QTest::newRow("duplicate ID") << banksHeader + "1,Fio banka,,,,,,2010\n1,Air Bank,,,,,,3030\n" << 3
-                                  << QStringLiteral("duplicate ID 1 (first at line 2)");
-    QTest::newRow("empty list column") << banksHeader + "1,Fio banka,,,,,,2010\n2, ,,,,,,3030\n" << 3
-                                       << QStringLiteral("the list column \"Názevbanky\" is empty");
-    QTest::newRow("postal code") << banksHeader + "1,Fio banka,V Celnici 1028/10,Praha 1,11721,,,2010\n" << 2
+    QTest::newRow("duplicate ID") << banksHeader + "1,Fio banka,,,,,,2010\n1,Air Bank,,,,,,3030\n"
+                                  << 3 << QStringLiteral("duplicate ID 1 (first at line 2)");
+    QTest::newRow("empty list column") << banksHeader + "1,Fio banka,,,,,,2010\n2, ,,,,,,3030\n"
+                                       << 3 << QStringLiteral("the list column \"Názevbanky\" is empty");
+    QTest::newRow("postal code") << banksHeader + "1,Fio banka,V Celnici 1028/10,Praha 1,11721,,,2010\n"
+                                 << 2
                                  << QStringLiteral("the postal code \"11721\" in \"PSČ\" is not of the form ddd dd");
-    QTest::newRow("bank code") << banksHeader + "1,Fio banka,,,,,,201\n" << 2
-                               << QStringLiteral("the bank code \"201\" is not of four digits");
-    QTest::newRow("field count") << banksHeader + "1,Fio banka,,,,,2010\n" << 2
-                                 << QStringLiteral("has 7 fields, the header has 8");
-    QTest::newRow("not UTF-8") << banksHeader + "1,Fio banka,,Praha,,,,2010\n2,\xe8" "esk\xe1,,,,,,0800\n" << 3
-                               << QStringLiteral("text is not valid UTF-8");
-    QTest::newRow("ID not a number") << banksHeader + "x,Fio banka,,,,,,2010\n" << 2
-                                     << QStringLiteral("the ID \"x\" is not a positive whole number");
-    QTest::newRow("unclosed quote") << banksHeader + "1,\"Fio banka,,,,,,2010\n" << 2
-                                    << QStringLiteral("a quoted field is never closed");
+    QTest::newRow("bank code") << banksHeader + "1,Fio banka,,,,,,201\n"
+                               << 2 << QStringLiteral("the bank code \"201\" is not of four digits");
+    QTest::newRow("field count") << banksHeader + "1,Fio banka,,,,,2010\n"
+                                 << 2 << QStringLiteral("has 7 fields, the header has 8");
+    QTest::newRow("not UTF-8") << banksHeader
+            + "1,Fio banka,,Praha,,,,2010\n2,\xe8"
+              "esk\xe1,,,,,,0800\n"
+                               << 3 << QStringLiteral("text is not valid UTF-8");
+    QTest::newRow("ID not a number") << banksHeader + "x,Fio banka,,,,,,2010\n"
+                                     << 2 << QStringLiteral("the ID \"x\" is not a positive whole number");
+    QTest::newRow("unclosed quote") << banksHeader + "1,\"Fio banka,,,,,,2010\n"
+                                    << 2 << QStringLiteral("a quoted field is never closed");
 }
 
 void TestDbBuild::rejectsBadRecords()
@@ -108,8 +111,9 @@ void TestDbBuild::importKeepsIdsOfKnownRecords()
     QVERIFY(writeFile(dataFile, banksHeader + "4,Fio banka,,,,,,2010\n7,Air Bank a.s.,,,,,,3030\n"));
     // Newer public data: columns in another order, Air Bank renamed, Fio gone,
     // one new bank.
-    QVERIFY(writeFile(publicFile, "SKP,Názevbanky,Adresa,Město,PSČ,Telefon,Fax\n"
-                                  "3030,Air Bank,,,,,\n6363,Partners Banka,,Praha 4,140 00,,\n"));
+    QVERIFY(writeFile(publicFile,
+                      "SKP,Názevbanky,Adresa,Město,PSČ,Telefon,Fax\n"
+                      "3030,Air Bank,,,,,\n6363,Partners Banka,,Praha 4,140 00,,\n"));
     QList<Problem> problems;
     int kept = 0;
     int added = 0;

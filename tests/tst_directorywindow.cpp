@@ -2,14 +2,14 @@
 
 #include "Builder.h"
 #include "directories/Catalogue.h"
+#include "directories/DirectoryWindow.h"
+#include "platform/Twips.h"
 #include "store/CzechCollation.h"
 #include "store/RecordSet.h"
+#include "store/RecordTable.h"
 #include "widgets/DataCombo.h"
 #include "widgets/DataGrid.h"
 #include "widgets/DataModels.h"
-#include "directories/DirectoryWindow.h"
-#include "store/RecordTable.h"
-#include "platform/Twips.h"
 #include "widgets/TabbedContainer.h"
 
 #include <QApplication>
@@ -302,7 +302,7 @@ void TestDirectoryWindow::ministriesWebAddressReadsAsALink()
 
 void TestDirectoryWindow::badDatabaseStillOpens_data()
 {
-    QTest::addColumn<QStringList>("sql");   // builds the file; empty: no file
+    QTest::addColumn<QStringList>("sql");    // builds the file; empty: no file
     QTest::addColumn<QByteArray>("garbage"); // or these bytes as the file
     QTest::addColumn<int>("rows");
     QTest::addColumn<QStringList>("columns");
@@ -360,7 +360,8 @@ void TestDirectoryWindow::typingMovesTheListButNotTheDetail()
     QTest::keyClicks(window.searchList()->editor(), QStringLiteral("olomo"));
     const int row = window.searchList()->currentRow();
     QVERIFY(row >= 0);
-    QVERIFY(window.searchList()->list()->model()->index(row, 0).data().toString().startsWith(QStringLiteral("Olomouc")));
+    QVERIFY(
+        window.searchList()->list()->model()->index(row, 0).data().toString().startsWith(QStringLiteral("Olomouc")));
     QVERIFY(window.searchList()->lastSearchFound());
     QCOMPARE(window.box(QStringLiteral("txtNazev"))->text(), firstName);
     QCOMPARE(window.detailSource()->recordSource(), window.directory().orderedQuery);

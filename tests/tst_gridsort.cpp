@@ -1,7 +1,7 @@
 #include "StoreFixtures.h"
 
-#include "store/RecordSet.h"
 #include "store/GridSort.h"
+#include "store/RecordSet.h"
 #include "store/RecordTable.h"
 
 #include <QTemporaryDir>
@@ -91,23 +91,19 @@ void TestGridSort::sortsGenerically_data()
 {
     QTest::addColumn<Columns>("columns");
     QTest::addColumn<QStringList>("names");
-    QTest::newRow("text in Czech order") << Columns{0}
-                                         << QStringList{QStringLiteral("Brno"), QStringLiteral("Čáslav"),
-                                                        QStringLiteral("Hustopeče"), QStringLiteral("chata"),
-                                                        QStringLiteral("Cheb"), QStringLiteral("Žatec")};
-    QTest::newRow("postal code") << Columns{1}
-                                 << QStringList{QStringLiteral("chata"), QStringLiteral("Čáslav"), QStringLiteral("Cheb"),
-                                                QStringLiteral("Žatec"), QStringLiteral("Brno"),
-                                                QStringLiteral("Hustopeče")};
+    QTest::newRow("text in Czech order") << Columns{
+        0} << QStringList{QStringLiteral("Brno"),  QStringLiteral("Čáslav"), QStringLiteral("Hustopeče"),
+                          QStringLiteral("chata"), QStringLiteral("Cheb"),   QStringLiteral("Žatec")};
+    QTest::newRow("postal code") << Columns{1} << QStringList{QStringLiteral("chata"), QStringLiteral("Čáslav"),
+                                                              QStringLiteral("Cheb"),  QStringLiteral("Žatec"),
+                                                              QStringLiteral("Brno"),  QStringLiteral("Hustopeče")};
     // Empty first, then numbers by value (3,5 before 12), then text.
-    QTest::newRow("empty, numbers, text") << Columns{2}
-                                          << QStringList{QStringLiteral("Cheb"), QStringLiteral("Hustopeče"),
-                                                         QStringLiteral("Čáslav"), QStringLiteral("Žatec"),
-                                                         QStringLiteral("Brno"), QStringLiteral("chata")};
-    QTest::newRow("two columns, left first") << Columns{3, 0}
-                                             << QStringList{QStringLiteral("Čáslav"), QStringLiteral("Hustopeče"),
-                                                            QStringLiteral("Cheb"), QStringLiteral("Brno"),
-                                                            QStringLiteral("chata"), QStringLiteral("Žatec")};
+    QTest::newRow("empty, numbers, text")
+        << Columns{2} << QStringList{QStringLiteral("Cheb"),  QStringLiteral("Hustopeče"), QStringLiteral("Čáslav"),
+                                     QStringLiteral("Žatec"), QStringLiteral("Brno"),      QStringLiteral("chata")};
+    QTest::newRow("two columns, left first")
+        << Columns{3, 0} << QStringList{QStringLiteral("Čáslav"), QStringLiteral("Hustopeče"), QStringLiteral("Cheb"),
+                                        QStringLiteral("Brno"),   QStringLiteral("chata"),     QStringLiteral("Žatec")};
 }
 
 void TestGridSort::sortsGenerically()

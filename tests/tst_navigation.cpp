@@ -4,10 +4,10 @@
 #include "app/ChooserWindow.h"
 #include "app/MenuTree.h"
 #include "app/Shell.h"
-#include "widgets/DataCombo.h"
 #include "directories/DirectoryWindow.h"
 #include "platform/CzechTexts.h"
 #include "platform/Twips.h"
+#include "widgets/DataCombo.h"
 #include "widgets/TabbedContainer.h"
 
 #include <QAction>
@@ -27,10 +27,10 @@
 
 using zorvatel::app::Shell;
 using zorvatel::app::WindowKind;
+using zorvatel::app::windowName;
 using zorvatel::testing::kindNamed;
 using zorvatel::testing::namesOf;
 using zorvatel::testing::TestServices;
-using zorvatel::app::windowName;
 
 namespace {
 
@@ -188,10 +188,7 @@ private Q_SLOTS:
 
 private:
     QWidget *open(const QString &name) { return &m_shell->windows().show(kindNamed(name)); }
-    QAction *action(QWidget *window, const QString &name) const
-    {
-        return window->findChild<QAction *>(name);
-    }
+    QAction *action(QWidget *window, const QString &name) const { return window->findChild<QAction *>(name); }
     QStringList openDirectoryWindows() const;
     zorvatel::app::ChooserWindow *chooserFrom(QWidget *window);
 
@@ -313,8 +310,9 @@ void TestNavigation::everyDirectoryEntryRoutes()
         QVERIFY(m_events.isEmpty());
     } else {
         // Pause shown, the target loaded anew, pause closed, then the old window.
-        QCOMPARE(m_events, (QStringList{QStringLiteral("opened frmPauza"), QStringLiteral("opened ") + target,
-                                        QStringLiteral("closed frmPauza"), QStringLiteral("closed ") + window}));
+        QCOMPARE(m_events,
+                 (QStringList{QStringLiteral("opened frmPauza"), QStringLiteral("opened ") + target,
+                              QStringLiteral("closed frmPauza"), QStringLiteral("closed ") + window}));
         QCOMPARE(openDirectoryWindows(), QStringList{target});
         QVERIFY(!m_shell->windows().isOpen(kindNamed(QStringLiteral("frmPauza"))));
         QVERIFY(m_services->messageBoxes.shown.isEmpty());
@@ -357,8 +355,9 @@ void TestNavigation::pauseNoticeHasItsTexts()
     QStringList texts;
     for (const char *name : {"Label1", "Label2", "Label3"})
         texts << pause->findChild<QLabel *>(QString::fromLatin1(name))->text();
-    QCOMPARE(texts, (QStringList{QStringLiteral("Čekejte prosím,"), QStringLiteral("nahrávám nová data dle Vašeho požadavku"),
-                                 QStringLiteral("Tato akce chvíli trvá")}));
+    QCOMPARE(texts,
+             (QStringList{QStringLiteral("Čekejte prosím,"), QStringLiteral("nahrávám nová data dle Vašeho požadavku"),
+                          QStringLiteral("Tato akce chvíli trvá")}));
 }
 
 void TestNavigation::chooserOpensTheChosenDirectory_data()
@@ -450,8 +449,8 @@ void TestNavigation::chooserClosesTheOthersInOrder()
         if (event.startsWith(QLatin1String("closed frm")) && directoryWindows.contains(event.mid(7)))
             closedWindows << event.mid(7);
     }
-    QCOMPARE(closedWindows, (QStringList{QStringLiteral("frmBanky"), QStringLiteral("frmPsc"),
-                                         QStringLiteral("frmMinisterstva")}));
+    QCOMPARE(closedWindows,
+             (QStringList{QStringLiteral("frmBanky"), QStringLiteral("frmPsc"), QStringLiteral("frmMinisterstva")}));
     QCOMPARE(openDirectoryWindows(), QStringList{QStringLiteral("frmFu")});
     QVERIFY(!m_shell->windows().isOpen(kindNamed(QStringLiteral("frmOpen"))));
 }
@@ -465,8 +464,9 @@ void TestNavigation::chooserCancelAndSecondEntry()
     QStringList offered;
     for (int i = 0; i < chooser->box()->count(); ++i)
         offered << chooser->box()->itemText(i);
-    QCOMPARE(offered, (QStringList{QStringLiteral("Ministerstva"), QStringLiteral("Finanční úřady"),
-                                   QStringLiteral("Obce a PSČ"), QStringLiteral("Banky")}));
+    QCOMPARE(offered,
+             (QStringList{QStringLiteral("Ministerstva"), QStringLiteral("Finanční úřady"),
+                          QStringLiteral("Obce a PSČ"), QStringLiteral("Banky")}));
 
     // Picked again while open: brought forward, not loaded again.
     QCOMPARE(chooserFrom(w), chooser);
@@ -502,9 +502,10 @@ void TestNavigation::qtTextsAreCzech()
             buttons << b->text();
         box->reject();
     });
-    const auto answer = boxes.show(nullptr, {QStringLiteral("Opravdu?"), QStringLiteral("Zorvatel"),
-                                             zorvatel::platform::MessageIcon::None,
-                                             zorvatel::platform::MessageButtons::OkCancel});
+    const auto answer =
+        boxes.show(nullptr,
+                   {QStringLiteral("Opravdu?"), QStringLiteral("Zorvatel"), zorvatel::platform::MessageIcon::None,
+                    zorvatel::platform::MessageButtons::OkCancel});
     QCOMPARE(answer, zorvatel::platform::MessageAnswer::Cancel);
     buttons.sort();
     QCOMPARE(buttons, (QStringList{QStringLiteral("OK"), QStringLiteral("Storno")}));

@@ -1,7 +1,7 @@
 #include "StoreFixtures.h"
 
-#include "store/RecordSet.h"
 #include "store/QuickSearch.h"
+#include "store/RecordSet.h"
 #include "store/RecordTable.h"
 
 #include <QTemporaryDir>
@@ -29,14 +29,14 @@ private:
 void TestQuickSearch::initTestCase()
 {
     const QStringList names{
-        QStringLiteral("Žatec"),          QStringLiteral("Adamov"),        QStringLiteral("Cheb"),
-        QStringLiteral("Brno"),           QStringLiteral("Česká Lípa"),    QStringLiteral("Bruntál"),
-        QStringLiteral("Chomutov"),       QStringLiteral("Cvikov"),        QStringLiteral("České Budějovice"),
-        QStringLiteral("Čáslav"),         QStringLiteral("Hustopeče"),     QStringLiteral("Ivančice"),
-        QStringLiteral("Řevnice"),        QStringLiteral("Rudná"),         QStringLiteral("Šumperk"),
-        QStringLiteral("Sokolov"),        QStringLiteral("Ústí nad Labem"), QStringLiteral("Údlice"),
-        QStringLiteral("Uherský Brod"),   QStringLiteral("Zlín"),          QStringLiteral("Žďár nad Sázavou"),
-        QStringLiteral("Bechyně"),        QStringLiteral("Abertamy"),      QStringLiteral("Brno")};
+        QStringLiteral("Žatec"),        QStringLiteral("Adamov"),         QStringLiteral("Cheb"),
+        QStringLiteral("Brno"),         QStringLiteral("Česká Lípa"),     QStringLiteral("Bruntál"),
+        QStringLiteral("Chomutov"),     QStringLiteral("Cvikov"),         QStringLiteral("České Budějovice"),
+        QStringLiteral("Čáslav"),       QStringLiteral("Hustopeče"),      QStringLiteral("Ivančice"),
+        QStringLiteral("Řevnice"),      QStringLiteral("Rudná"),          QStringLiteral("Šumperk"),
+        QStringLiteral("Sokolov"),      QStringLiteral("Ústí nad Labem"), QStringLiteral("Údlice"),
+        QStringLiteral("Uherský Brod"), QStringLiteral("Zlín"),           QStringLiteral("Žďár nad Sázavou"),
+        QStringLiteral("Bechyně"),      QStringLiteral("Abertamy"),       QStringLiteral("Brno")};
     QStringList sql{QStringLiteral("CREATE TABLE PSC (Obec TEXT NOT NULL COLLATE CZECH, ID INTEGER PRIMARY KEY)")};
     for (const QString &name : names)
         sql << QStringLiteral("INSERT INTO PSC (Obec) VALUES ('%1')").arg(name);
@@ -101,7 +101,8 @@ void TestQuickSearch::foldsAccentsAndCase_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("folded");
-    QTest::newRow("czech") << QStringLiteral("Žluťoučký kůň úpěl ďábelské ódy") << QByteArray("zlutoucky kun upel dabelske ody");
+    QTest::newRow("czech") << QStringLiteral("Žluťoučký kůň úpěl ďábelské ódy")
+                           << QByteArray("zlutoucky kun upel dabelske ody");
     QTest::newRow("capitals") << QStringLiteral("ČŘŠŽÝÁÍÉĚÚŮĎŤŇÓ") << QByteArray("crszyaieeuudtno");
     QTest::newRow("other latin") << QStringLiteral("Müller Łódź") << QByteArray("muller lodz");
     QTest::newRow("digits and marks") << QStringLiteral("Praha 10 - Strašnice") << QByteArray("praha 10 - strasnice");

@@ -2,12 +2,12 @@
 
 #include "Builder.h"
 #include "directories/Catalogue.h"
+#include "directories/DirectoryWindow.h"
 #include "store/RecordSet.h"
+#include "store/RecordTable.h"
 #include "widgets/DataCombo.h"
 #include "widgets/DataGrid.h"
 #include "widgets/DataModels.h"
-#include "directories/DirectoryWindow.h"
-#include "store/RecordTable.h"
 
 #include <QDir>
 #include <QListView>
@@ -93,8 +93,9 @@ void TestRealData::everyRecordIsThere()
     const Directory &d = directory(id);
     zorvatel::data::CsvFile file;
     QList<zorvatel::data::Problem> problems;
-    QVERIFY(zorvatel::data::readCsv(QDir(zorvatel::testing::dataFolder()).filePath(zorvatel::data::tableSpec(d.table)->fileName),
-                                    &file, &problems));
+    QVERIFY(zorvatel::data::readCsv(
+        QDir(zorvatel::testing::dataFolder()).filePath(zorvatel::data::tableSpec(d.table)->fileName), &file,
+        &problems));
 
     // As the user sees it: the window lists every record of its file.
     zorvatel::testing::TestServices services(m_dir.path());
@@ -140,15 +141,15 @@ void TestRealData::spotRecords_data()
                                    "PSČ=118 00", "Telefon=257 085 111", "Fax=224 318 155", "Internet=mk.gov.cz"});
     QTest::newRow("tax office 451") << QStringLiteral("FU") << QStringLiteral("Číslo FÚ") << QStringLiteral("451")
                                     << f({"Číslo FÚ=451", "Název FÚ=Finanční úřad pro hlavní město Prahu",
-                                          "Adresa FÚ=Štěpánská 619/28", "PSČ FÚ=111 21", "Město=Praha 1", "Telefon=",
-                                          "Fax="});
+                                          "Adresa FÚ=Štěpánská 619/28", "PSČ FÚ=111 21", "Město=Praha 1",
+                                          "Telefon=", "Fax="});
     QTest::newRow("specialised office") << QStringLiteral("FU") << QStringLiteral("Číslo FÚ") << QStringLiteral("13")
                                         << f({"Číslo FÚ=13", "Název FÚ=Specializovaný finanční úřad",
-                                              "Adresa FÚ=nábřeží Kpt. Jaroše 1000/7", "PSČ FÚ=170 00",
-                                              "Město=Praha 7", "Telefon=", "Fax="});
+                                              "Adresa FÚ=nábřeží Kpt. Jaroše 1000/7", "PSČ FÚ=170 00", "Město=Praha 7",
+                                              "Telefon=", "Fax="});
     QTest::newRow("workplace 2402") << QStringLiteral("FU") << QStringLiteral("Číslo FÚ") << QStringLiteral("2402")
-                                    << f({"Číslo FÚ=2402", "Název FÚ=Územní pracoviště v Aši", "Adresa FÚ=",
-                                          "PSČ FÚ=", "Město=Aš", "Telefon=", "Fax="});
+                                    << f({"Číslo FÚ=2402", "Název FÚ=Územní pracoviště v Aši",
+                                          "Adresa FÚ=", "PSČ FÚ=", "Město=Aš", "Telefon=", "Fax="});
 }
 
 void TestRealData::spotRecords()
@@ -192,7 +193,8 @@ void TestRealData::namesComeInCzechOrder()
     const QStringList names = listed(source, directory(DirectoryId::Psc));
     QVERIFY(names.size() > 15000);
     const auto initial = [](const QString &name) {
-        return name.startsWith(QLatin1String("Ch"), Qt::CaseInsensitive) ? QStringLiteral("Ch") : name.left(1).toUpper();
+        return name.startsWith(QLatin1String("Ch"), Qt::CaseInsensitive) ? QStringLiteral("Ch")
+                                                                         : name.left(1).toUpper();
     };
     // The names of one initial form one run, right after the run of the
     // letter before it in the Czech alphabet.

@@ -79,7 +79,8 @@ void TestRecordSet::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     m_path = zorvatel::testing::makeNotesFile(
-        m_dir->path(), {{QStringLiteral("a"), QStringLiteral("první")}, {QStringLiteral("b"), QStringLiteral("druhá")}});
+        m_dir->path(),
+        {{QStringLiteral("a"), QStringLiteral("první")}, {QStringLiteral("b"), QStringLiteral("druhá")}});
     QVERIFY(!m_path.isEmpty());
     m_notes = std::make_unique<RecordSet>();
     m_notes->setDatabaseName(m_path);

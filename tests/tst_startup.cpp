@@ -17,10 +17,10 @@
 
 using zorvatel::app::Shell;
 using zorvatel::app::WindowKind;
+using zorvatel::app::windowName;
 using zorvatel::testing::kindNamed;
 using zorvatel::testing::namesOf;
 using zorvatel::testing::TestServices;
-using zorvatel::app::windowName;
 
 namespace {
 

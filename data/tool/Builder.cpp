@@ -70,7 +70,8 @@ bool readTableData(const TableSpec &spec, const QString &path, TableData *data, 
     for (const CsvRecord &record : std::as_const(file.records)) {
         const auto problem = [&](const QString &message) { problems->append({path, record.line, message}); };
         if (record.fields.size() != file.header.size()) {
-            problem(QStringLiteral("has %1 fields, the header has %2").arg(record.fields.size()).arg(file.header.size()));
+            problem(
+                QStringLiteral("has %1 fields, the header has %2").arg(record.fields.size()).arg(file.header.size()));
             continue;
         }
         QStringList row;
@@ -140,8 +141,9 @@ bool buildDirectoryDatabase(const QString &dataFolder, const QString &outputPath
                 && db->run(data.spec->createIndexSql(), &error);
         }
         written = written && db->run(infoSchemaSql(), &error)
-            && db->execute(QStringLiteral("INSERT INTO \"ZORVATEL_INFO\" (\"KLIC\", \"HODNOTA\", \"ID\") VALUES (?, ?, ?)"),
-                           {QStringLiteral("datum_dat"), dataDate, 1}, nullptr, &error)
+            && db->execute(
+                QStringLiteral("INSERT INTO \"ZORVATEL_INFO\" (\"KLIC\", \"HODNOTA\", \"ID\") VALUES (?, ?, ?)"),
+                {QStringLiteral("datum_dat"), dataDate, 1}, nullptr, &error)
             && db->run(QStringLiteral("COMMIT"), &error);
         if (!written) {
             db.reset();
@@ -230,8 +232,8 @@ bool importPublicFile(const TableSpec &spec, const QString &publicPath, const QS
         row.append(QString());
         const QString key = keyOf(row);
         if (lineOfKey.contains(key)) {
-            problems->append({publicPath, record.line,
-                              QStringLiteral("repeats the record of line %1").arg(lineOfKey.value(key))});
+            problems->append(
+                {publicPath, record.line, QStringLiteral("repeats the record of line %1").arg(lineOfKey.value(key))});
             continue;
         }
         lineOfKey.insert(key, record.line);

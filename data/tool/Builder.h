@@ -28,7 +28,6 @@ bool buildDirectoryDatabase(const QString &dataFolder, const QString &outputPath
 // holds the user's own notes and is never replaced.
 bool ensureNotesDatabase(const QString &path, QString *error);
 
-
 // Takes a newer public file (the table's columns without ID, in any order)
 // into a data file. A record that the data file already holds, by its natural
 // key, keeps its ID; a new record gets the next free one. The data file is

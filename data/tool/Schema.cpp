@@ -16,18 +16,26 @@ ColumnSpec col(const char *name, Check check = Check::None)
 QList<TableSpec> build()
 {
     return {
-        {QStringLiteral("MINISTERSTVA"), QStringLiteral("ministerstva.csv"), QStringLiteral("Název"),
+        {QStringLiteral("MINISTERSTVA"),
+         QStringLiteral("ministerstva.csv"),
+         QStringLiteral("Název"),
          {QStringLiteral("Název")},
          {col("Název"), col("Adresa"), col("Město"), col("PSČ", Check::PostalCode), col("Telefon"), col("Fax"),
           col("Internet")}},
-        {QStringLiteral("BANKY"), QStringLiteral("banky.csv"), QStringLiteral("Názevbanky"),
+        {QStringLiteral("BANKY"),
+         QStringLiteral("banky.csv"),
+         QStringLiteral("Názevbanky"),
          {QStringLiteral("SKP")},
          {col("Názevbanky"), col("Adresa"), col("Město"), col("PSČ", Check::PostalCode), col("Telefon"), col("Fax"),
           col("SKP", Check::BankCode)}},
-        {QStringLiteral("PSC"), QStringLiteral("psc.csv"), QStringLiteral("Obec"),
+        {QStringLiteral("PSC"),
+         QStringLiteral("psc.csv"),
+         QStringLiteral("Obec"),
          {QStringLiteral("Obec"), QStringLiteral("Okres"), QStringLiteral("Pošta"), QStringLiteral("PSČ")},
          {col("Obec"), col("PSČ", Check::PostalCode), col("UTO"), col("Okres"), col("Pošta")}},
-        {QStringLiteral("FU"), QStringLiteral("fu.csv"), QStringLiteral("Město"),
+        {QStringLiteral("FU"),
+         QStringLiteral("fu.csv"),
+         QStringLiteral("Město"),
          {QStringLiteral("Číslo FÚ")},
          {col("Číslo FÚ"), col("Název FÚ"), col("Adresa FÚ"), col("PSČ FÚ", Check::PostalCode), col("Město"),
           col("Telefon"), col("Fax")}},
@@ -49,9 +57,9 @@ QString TableSpec::createTableSql() const
 {
     QStringList definitions;
     for (const ColumnSpec &c : columns) {
-        definitions.append(quotedIdentifier(c.name)
-                           + (c.name == listColumn ? QStringLiteral(" TEXT NOT NULL COLLATE CZECH")
-                                                   : QStringLiteral(" TEXT")));
+        definitions.append(
+            quotedIdentifier(c.name)
+            + (c.name == listColumn ? QStringLiteral(" TEXT NOT NULL COLLATE CZECH") : QStringLiteral(" TEXT")));
     }
     definitions.append(QStringLiteral("\"ID\" INTEGER PRIMARY KEY"));
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(quotedIdentifier(table), definitions.join(QStringLiteral(", ")));
@@ -60,7 +68,8 @@ QString TableSpec::createTableSql() const
 QString TableSpec::createIndexSql() const
 {
     return QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-        .arg(quotedIdentifier(table + QLatin1Char('_') + listColumn), quotedIdentifier(table), quotedIdentifier(listColumn));
+        .arg(quotedIdentifier(table + QLatin1Char('_') + listColumn), quotedIdentifier(table),
+             quotedIdentifier(listColumn));
 }
 
 QString TableSpec::insertSql() const

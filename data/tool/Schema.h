@@ -22,8 +22,8 @@ struct TableSpec
 {
     QString table;
     QString fileName;
-    QString listColumn;      // ordered with the Czech collation, indexed, never empty
-    QStringList naturalKey;  // what identifies a record when newer data is imported
+    QString listColumn;        // ordered with the Czech collation, indexed, never empty
+    QStringList naturalKey;    // what identifies a record when newer data is imported
     QList<ColumnSpec> columns; // without ID
 
     QStringList columnNames() const;

@@ -13,9 +13,9 @@ namespace zorvatel::app {
 
 // What a menu entry does; the shell routes each.
 enum class Command {
-    None,           // a menu or submenu: it only opens
-    Switch,         // to another directory window, or the notice of the current one
-    Chooser,        // a directory the program does not carry: the directory chooser
+    None,    // a menu or submenu: it only opens
+    Switch,  // to another directory window, or the notice of the current one
+    Chooser, // a directory the program does not carry: the directory chooser
     Leave,
     Notes,
     Print,

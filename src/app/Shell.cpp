@@ -22,9 +22,9 @@ using directories::DirectoryId;
 const QList<Command> &commandsNotYetWired()
 {
     static const QList<Command> commands{
-        Command::Notes,          Command::Print,      Command::TextProcessor,    Command::Calculator,
-        Command::HelpContents,   Command::HelpIndex,  Command::About,            Command::SaveRecord,
-        Command::ShowSavedRecords, Command::ExtendedSearch, Command::Backup,
+        Command::Notes,     Command::Print, Command::TextProcessor, Command::Calculator,       Command::HelpContents,
+        Command::HelpIndex, Command::About, Command::SaveRecord,    Command::ShowSavedRecords, Command::ExtendedSearch,
+        Command::Backup,
     };
     return commands;
 }
@@ -127,10 +127,10 @@ void Shell::switchFrom(directories::DirectoryWindow &window, const MenuItem &ite
     if (!item.target)
         return;
     if (*item.target == window.directory().id) {
-        m_services.messageBoxes->show(
-            &window, {QStringLiteral("Momentálně se nacházíte v databázi ") + item.caption,
-                      QStringLiteral("Zorvatel - upozornění"), platform::MessageIcon::Information,
-                      platform::MessageButtons::Ok});
+        m_services.messageBoxes->show(&window,
+                                      {QStringLiteral("Momentálně se nacházíte v databázi ") + item.caption,
+                                       QStringLiteral("Zorvatel - upozornění"), platform::MessageIcon::Information,
+                                       platform::MessageButtons::Ok});
         return;
     }
     // One switch at a time: a command that slips in while a window loads
@@ -164,9 +164,10 @@ void Shell::openChosen()
             chosen = &directory;
     }
     if (!chosen) {
-        m_services.messageBoxes->show(box, {QStringLiteral("Není vybrána žádná databáze"),
-                                            QStringLiteral("Zorvatel upozornění"), platform::MessageIcon::Exclamation,
-                                            platform::MessageButtons::Ok});
+        m_services.messageBoxes->show(box,
+                                      {QStringLiteral("Není vybrána žádná databáze"),
+                                       QStringLiteral("Zorvatel upozornění"), platform::MessageIcon::Exclamation,
+                                       platform::MessageButtons::Ok});
         return;
     }
 

@@ -59,9 +59,9 @@ SplashWindow::SplashWindow(QWidget *parent)
     heading.text->setObjectName(QStringLiteral("Label6"));
     heading.shadow->setObjectName(QStringLiteral("lblProductName"));
 
-    m_slogan = label(QStringLiteral("Label1"),
-                     QStringLiteral("Databázový a informační program s více než 100.000 údajů"),
-                     designedFont(platform::msSansSerif(), 9.75, true), frame);
+    m_slogan =
+        label(QStringLiteral("Label1"), QStringLiteral("Databázový a informační program s více než 100.000 údajů"),
+              designedFont(platform::msSansSerif(), 9.75, true), frame);
     twips.place(m_slogan, 120, 1800, 6075, 240);
 
     QLabel *version = label(QStringLiteral("lblVersion"), QStringLiteral("Version ") + QLatin1String(platform::version),

@@ -4,9 +4,9 @@ namespace zorvatel::app {
 
 const QList<WindowKind> &allWindowKinds()
 {
-    static const QList<WindowKind> kinds{WindowKind::Logo,  WindowKind::Splash,       WindowKind::Terminate,
-                                         WindowKind::Pause, WindowKind::Chooser,      WindowKind::Ministerstva,
-                                         WindowKind::Banky, WindowKind::Psc,          WindowKind::Fu};
+    static const QList<WindowKind> kinds{WindowKind::Logo,  WindowKind::Splash,  WindowKind::Terminate,
+                                         WindowKind::Pause, WindowKind::Chooser, WindowKind::Ministerstva,
+                                         WindowKind::Banky, WindowKind::Psc,     WindowKind::Fu};
     return kinds;
 }
 

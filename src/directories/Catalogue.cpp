@@ -15,8 +15,8 @@ QList<DetailField> fields(std::initializer_list<std::pair<const char *, const ch
     QList<DetailField> result;
     int row = 0;
     for (const auto &[caption, column] : captionsAndColumns) {
-        result.append({QString::fromLatin1(labels[row]), QString::fromUtf8(caption),
-                       QString::fromLatin1(boxes[row]), QString::fromUtf8(column)});
+        result.append({QString::fromLatin1(labels[row]), QString::fromUtf8(caption), QString::fromLatin1(boxes[row]),
+                       QString::fromUtf8(column)});
         ++row;
     }
     return result;
@@ -45,8 +45,12 @@ QList<Directory> build()
     ministries.listColumn = QStringLiteral("Název");
     ministries.orderedQuery = orderedQuery("MINISTERSTVA", "Název");
     ministries.keyQuery = keyQuery("MINISTERSTVA");
-    ministries.fields = fields({{"Název :", "Název"}, {"Adresa :", "Adresa"}, {"Město :", "Město"},
-                                {"PSČ :", "PSČ"}, {"Telefon :", "Telefon"}, {"FAX :", "Fax"},
+    ministries.fields = fields({{"Název :", "Název"},
+                                {"Adresa :", "Adresa"},
+                                {"Město :", "Město"},
+                                {"PSČ :", "PSČ"},
+                                {"Telefon :", "Telefon"},
+                                {"FAX :", "Fax"},
                                 {"Internet", "Internet"}});
     ministries.caption = QStringLiteral("K.R.T. software  Zorvatel - Databáze - ministerstva");
     ministries.listFrameCaption = QStringLiteral("Seznam dle názvu");
@@ -68,8 +72,13 @@ QList<Directory> build()
     banks.listColumn = QStringLiteral("Názevbanky");
     banks.orderedQuery = orderedQuery("BANKY", "Názevbanky");
     banks.keyQuery = keyQuery("BANKY");
-    banks.fields = fields({{"Název banky :", "Názevbanky"}, {"Adresa :", "Adresa"}, {"Město :", "Město"},
-                           {"PSČ :", "PSČ"}, {"Telefon :", "Telefon"}, {"FAX :", "Fax"}, {"SKP :", "SKP"}});
+    banks.fields = fields({{"Název banky :", "Názevbanky"},
+                           {"Adresa :", "Adresa"},
+                           {"Město :", "Město"},
+                           {"PSČ :", "PSČ"},
+                           {"Telefon :", "Telefon"},
+                           {"FAX :", "Fax"},
+                           {"SKP :", "SKP"}});
     banks.caption = QStringLiteral("K.R.T. software  Zorvatel - Databáze - banky");
     banks.listFrameCaption = QStringLiteral("Seznam názvů bank");
     banks.instruction = QStringLiteral("Zadejte jedno nebo více písmen názvu, který hledáte");
@@ -89,8 +98,8 @@ QList<Directory> build()
     places.listColumn = QStringLiteral("Obec");
     places.orderedQuery = orderedQuery("PSC", "Obec");
     places.keyQuery = keyQuery("PSC");
-    places.fields = fields({{"Název obce :", "Obec"}, {"Okres :", "Okres"}, {"Pošta :", "Pošta"},
-                            {"PSČ :", "PSČ"}, {"UTO :", "UTO"}});
+    places.fields = fields(
+        {{"Název obce :", "Obec"}, {"Okres :", "Okres"}, {"Pošta :", "Pošta"}, {"PSČ :", "PSČ"}, {"UTO :", "UTO"}});
     places.caption = QStringLiteral("K.R.T. software  Zorvatel - Databáze obcí a PSČ");
     places.listFrameCaption = QStringLiteral("Seznam obcí");
     places.instruction = QStringLiteral("Zadejte jedno nebo více písmen názvu, který hledáte");
@@ -107,8 +116,12 @@ QList<Directory> build()
     taxOffices.listColumn = QStringLiteral("Město");
     taxOffices.orderedQuery = orderedQuery("FU", "Město");
     taxOffices.keyQuery = keyQuery("FU");
-    taxOffices.fields = fields({{"Název FÚ :", "Název FÚ"}, {"Adresa :", "Adresa FÚ"}, {"Město :", "Město"},
-                                {"PSČ :", "PSČ FÚ"}, {"Číslo FÚ :", "Číslo FÚ"}, {"Telefon :", "Telefon"},
+    taxOffices.fields = fields({{"Název FÚ :", "Název FÚ"},
+                                {"Adresa :", "Adresa FÚ"},
+                                {"Město :", "Město"},
+                                {"PSČ :", "PSČ FÚ"},
+                                {"Číslo FÚ :", "Číslo FÚ"},
+                                {"Telefon :", "Telefon"},
                                 {"FAX :", "Fax"}});
     taxOffices.caption = QStringLiteral("K.R.T. software  Zorvatel - Databáze Finančních úřadů");
     taxOffices.listFrameCaption = QStringLiteral("Seznam obcí");

@@ -28,12 +28,12 @@ using Divisor = std::optional<double>;
 struct Directory
 {
     DirectoryId id = DirectoryId::Ministerstva;
-    QString name;      // as the menu and the chooser name it
-    QString formName;  // the window's object name
+    QString name;     // as the menu and the chooser name it
+    QString formName; // the window's object name
     QString table;
     QString listColumn;
     QString orderedQuery;
-    QString keyQuery;  // the chosen row's ID is appended to it
+    QString keyQuery; // the chosen row's ID is appended to it
     QList<DetailField> fields;
 
     QString caption;

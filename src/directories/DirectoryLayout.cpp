@@ -16,8 +16,8 @@ DirectoryLayout::DirectoryLayout(const Directory &directory)
     m_sizes.listHeight = 3690;
     m_sizes.gridWidth = designedGridWidth;
     m_sizes.gridHeight = 4815;
-    m_sizes.columnWidths = columnWidths(designedGridWidth, directory.loadDivisors,
-                                        std::vector<int>(directory.loadDivisors.size() + 1, 0));
+    m_sizes.columnWidths =
+        columnWidths(designedGridWidth, directory.loadDivisors, std::vector<int>(directory.loadDivisors.size() + 1, 0));
 }
 
 int DirectoryLayout::roundHalfEven(double value)

@@ -14,14 +14,14 @@ namespace zorvatel::directories {
 // measured in pixels, everything inside it in twips.
 struct LayoutSizes
 {
-    QSize container;          // mstZorvatel, pixels
-    double listFrameHeight;   // fraHledani
-    double detailFrameWidth;  // fraDetaily
+    QSize container;         // mstZorvatel, pixels
+    double listFrameHeight;  // fraHledani
+    double detailFrameWidth; // fraDetaily
     double detailFrameHeight;
-    double gridFrameWidth;    // fraCelkem
+    double gridFrameWidth; // fraCelkem
     double gridFrameHeight;
-    double listHeight;        // DBCombo1
-    double gridWidth;         // MSFlexGrid1
+    double listHeight; // DBCombo1
+    double gridWidth;  // MSFlexGrid1
     double gridHeight;
     std::vector<int> columnWidths; // MSFlexGrid1, by position
 };

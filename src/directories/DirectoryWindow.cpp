@@ -111,8 +111,8 @@ DirectoryWindow::DirectoryWindow(const Directory &directory, const platform::Ser
 void DirectoryWindow::resizeToDesignedClient()
 {
     // The designed client area, with the menu bar above it.
-    const QSize designedClient = m_twips.toPixels(DirectoryLayout::designedClientWidth,
-                                                  DirectoryLayout::designedClientHeight);
+    const QSize designedClient =
+        m_twips.toPixels(DirectoryLayout::designedClientWidth, DirectoryLayout::designedClientHeight);
     resize(designedClient.width(), designedClient.height() + menuBar()->sizeHint().height());
 }
 
@@ -136,7 +136,8 @@ void DirectoryWindow::buildSearchTab(QWidget *page)
     m_twips.place(instruction, 360, 360, m_directory.instructionWidth, 495);
     // Our fonts run a little wider than the ones the window was drawn with;
     // the instruction may take a third line, which still ends above the list.
-    instruction->resize(instruction->width(), qMax(instruction->height(), instruction->heightForWidth(instruction->width())));
+    instruction->resize(instruction->width(),
+                        qMax(instruction->height(), instruction->heightForWidth(instruction->width())));
 
     m_combo = new widgets::DataCombo(m_fraHledani);
     m_combo->setObjectName(QStringLiteral("DBCombo1"));

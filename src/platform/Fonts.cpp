@@ -24,9 +24,18 @@ void registerSubstitutes()
 
 } // namespace
 
-QString msSansSerif() { return QStringLiteral("MS Sans Serif"); }
-QString arial() { return QStringLiteral("Arial"); }
-QString timesNewRomanCe() { return QStringLiteral("Times New Roman CE"); }
+QString msSansSerif()
+{
+    return QStringLiteral("MS Sans Serif");
+}
+QString arial()
+{
+    return QStringLiteral("Arial");
+}
+QString timesNewRomanCe()
+{
+    return QStringLiteral("Times New Roman CE");
+}
 
 QFont designedFont(const QString &family, qreal points, bool bold, bool underline)
 {

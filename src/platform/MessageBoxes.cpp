@@ -33,9 +33,8 @@ QMessageBox::Icon toQt(MessageIcon icon)
 
 MessageAnswer QtMessageBoxes::show(QWidget *parent, const Message &message)
 {
-    QMessageBox box(toQt(message.icon),
-                    message.title.isEmpty() ? applicationTitle() : message.title,
-                    message.text, QMessageBox::NoButton, parent);
+    QMessageBox box(toQt(message.icon), message.title.isEmpty() ? applicationTitle() : message.title, message.text,
+                    QMessageBox::NoButton, parent);
     QPushButton *ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     if (message.buttons == MessageButtons::OkCancel)
         box.addButton(QStringLiteral("Storno"), QMessageBox::RejectRole);

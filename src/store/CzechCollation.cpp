@@ -82,8 +82,7 @@ private:
 
 int compareUtf16(const UCollator *collator, const std::u16string &a, const std::u16string &b)
 {
-    return ucol_strcoll(collator, a.data(), static_cast<int32_t>(a.size()), b.data(),
-                        static_cast<int32_t>(b.size()));
+    return ucol_strcoll(collator, a.data(), static_cast<int32_t>(a.size()), b.data(), static_cast<int32_t>(b.size()));
 }
 
 FastKeys::FastKeys(const UCollator *collator)
@@ -110,8 +109,9 @@ FastKeys::FastKeys(const UCollator *collator)
 
     // Ranked by the collator itself: the primary rank over all elements, the
     // secondary within equal primaries, the tertiary within equal secondaries.
-    std::stable_sort(texts.begin(), texts.end(),
-                     [&](const std::u16string &a, const std::u16string &b) { return compareUtf16(collator, a, b) < 0; });
+    std::stable_sort(texts.begin(), texts.end(), [&](const std::u16string &a, const std::u16string &b) {
+        return compareUtf16(collator, a, b) < 0;
+    });
     UErrorCode status = U_ZERO_ERROR;
     UCollator *primary = ucol_open("cs", &status);
     UCollator *secondary = ucol_open("cs", &status);
@@ -237,9 +237,8 @@ const CzechCollation &CzechCollation::instance()
 int CzechCollation::compare(std::string_view a, std::string_view b) const
 {
     UErrorCode status = U_ZERO_ERROR;
-    const UCollationResult result = ucol_strcollUTF8(
-        m_collator, a.data(), static_cast<int32_t>(a.size()), b.data(),
-        static_cast<int32_t>(b.size()), &status);
+    const UCollationResult result = ucol_strcollUTF8(m_collator, a.data(), static_cast<int32_t>(a.size()), b.data(),
+                                                     static_cast<int32_t>(b.size()), &status);
     if (U_FAILURE(status))
         return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
     return result == UCOL_LESS ? -1 : (result == UCOL_EQUAL ? 0 : 1);
@@ -270,9 +269,9 @@ void CzechCollation::prefixBounds(std::string_view prefix, std::string *lower, s
         out->resize(key.size() + 8);
         for (;;) {
             UErrorCode status = U_ZERO_ERROR;
-            const int32_t needed = ucol_getBound(reinterpret_cast<const uint8_t *>(key.data()), -1, mode, 1,
-                                                 reinterpret_cast<uint8_t *>(out->data()),
-                                                 static_cast<int32_t>(out->size()), &status);
+            const int32_t needed =
+                ucol_getBound(reinterpret_cast<const uint8_t *>(key.data()), -1, mode, 1,
+                              reinterpret_cast<uint8_t *>(out->data()), static_cast<int32_t>(out->size()), &status);
             if (needed <= static_cast<int32_t>(out->size())) {
                 out->resize(static_cast<size_t>(needed));
                 return;
@@ -286,8 +285,8 @@ void CzechCollation::prefixBounds(std::string_view prefix, std::string *lower, s
 
 bool CzechCollation::registerOn(sqlite3 *db) const
 {
-    return sqlite3_create_collation_v2(db, sqlName, SQLITE_UTF8, const_cast<CzechCollation *>(this),
-                                       &sqliteCompare, nullptr)
+    return sqlite3_create_collation_v2(db, sqlName, SQLITE_UTF8, const_cast<CzechCollation *>(this), &sqliteCompare,
+                                       nullptr)
         == SQLITE_OK;
 }
 

@@ -179,8 +179,8 @@ bool RecordSet::deleteCurrent()
     }
     const int row = m_position;
     if (!m_database->execute(
-                QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quotedIdentifier(table), quotedIdentifier(keyColumn)),
-                {keyOf(row)}, nullptr, &m_error))
+            QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quotedIdentifier(table), quotedIdentifier(keyColumn)),
+            {keyOf(row)}, nullptr, &m_error))
         return false;
     run();
     standAfterRun(row, true);
@@ -230,10 +230,10 @@ void RecordSet::storePendingEdits()
         for (const QString &column : std::as_const(columns))
             assignments << quotedIdentifier(column) + QStringLiteral(" = ?");
         values << key;
-        ok = m_database->execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                                         .arg(quotedIdentifier(table), assignments.join(QStringLiteral(", ")),
-                                              quotedIdentifier(keyColumn)),
-                                 values, nullptr, &m_error);
+        ok = m_database->execute(
+            QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                .arg(quotedIdentifier(table), assignments.join(QStringLiteral(", ")), quotedIdentifier(keyColumn)),
+            values, nullptr, &m_error);
     }
     if (!ok)
         return;

@@ -42,7 +42,6 @@ public:
         return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size()));
     }
 
-
 private:
     QStringList m_columns;
     PodBuffer<char> m_text;

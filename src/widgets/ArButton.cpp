@@ -35,8 +35,7 @@ void ArButton::setHot(bool hot)
 {
     QPalette pal = palette();
     const QPalette system = QPalette();
-    pal.setColor(QPalette::ButtonText,
-                 hot ? system.color(QPalette::Highlight) : system.color(QPalette::ButtonText));
+    pal.setColor(QPalette::ButtonText, hot ? system.color(QPalette::Highlight) : system.color(QPalette::ButtonText));
     setPalette(pal);
 }
 

@@ -15,7 +15,6 @@ public:
     explicit ArButton(const QString &caption, QWidget *parent = nullptr);
     explicit ArButton(const QIcon &picture, QWidget *parent = nullptr);
 
-
 protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;

@@ -1,8 +1,8 @@
 #include "widgets/DataCombo.h"
 
+#include "store/QuickSearch.h"
 #include "widgets/DataListView.h"
 #include "widgets/DataModels.h"
-#include "store/QuickSearch.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

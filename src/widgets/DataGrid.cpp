@@ -1,7 +1,7 @@
 #include "widgets/DataGrid.h"
 
-#include "widgets/DataModels.h"
 #include "platform/Fonts.h"
+#include "widgets/DataModels.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -91,7 +91,7 @@ void DataGrid::setDataSource(store::RecordSet *source)
 double DataGrid::colWidth(int column) const
 {
     return column >= 0 && column < static_cast<int>(m_colWidths.size()) ? m_colWidths[static_cast<size_t>(column)]
-                                                                       : 0.0;
+                                                                        : 0.0;
 }
 
 void DataGrid::setColWidths(const std::vector<int> &twips)

@@ -1,8 +1,8 @@
 #include "widgets/DataListView.h"
 
 #include <QAccessible>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
 
 namespace zorvatel::widgets {

@@ -24,7 +24,7 @@ public:
     void doItemsLayout() override;
     // Typing goes to the search field; the list's own type-ahead would walk
     // every row.
-    void keyboardSearch(const QString &) override {}
+    void keyboardSearch(const QString &) override { }
 
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;

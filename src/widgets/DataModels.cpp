@@ -1,7 +1,7 @@
 #include "widgets/DataModels.h"
 
-#include "store/RecordSet.h"
 #include "store/GridSort.h"
+#include "store/RecordSet.h"
 #include "store/RecordTable.h"
 
 #include <numeric>
@@ -139,8 +139,7 @@ QVariant DataGridModel::data(const QModelIndex &index, int role) const
 
 QVariant DataGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0
-        && section < m_rows->columnCount())
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_rows->columnCount())
         return m_rows->columnNames().at(section);
     return {};
 }

@@ -43,8 +43,7 @@ QLabel *addPicture(QWidget *parent, const QString &name, const QString &resource
     return picture;
 }
 
-ShadowedHeading addShadowedHeading(QWidget *parent, const ShadowedHeadingDesign &design,
-                                   const platform::Twips &twips)
+ShadowedHeading addShadowedHeading(QWidget *parent, const ShadowedHeadingDesign &design, const platform::Twips &twips)
 {
     const QSizeF size = design.size;
     // The shadow first, so that the heading is drawn over it.

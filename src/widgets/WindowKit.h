@@ -49,7 +49,6 @@ struct ShadowedHeadingDesign
 
 // A product-name heading drawn twice: a transparent label over a grey copy,
 // which gives it a drop shadow.
-ShadowedHeading addShadowedHeading(QWidget *parent, const ShadowedHeadingDesign &design,
-                                   const platform::Twips &twips);
+ShadowedHeading addShadowedHeading(QWidget *parent, const ShadowedHeadingDesign &design, const platform::Twips &twips);
 
 } // namespace zorvatel::widgets

@@ -43,8 +43,9 @@ QString makeNotesFile(const QString &folder, const QList<QPair<QString, QString>
         return {};
     auto db = store::Database::create(path, &error);
     for (const auto &[name, text] : notes) {
-        if (!db || !db->execute(QStringLiteral("INSERT INTO POZNAMKY (NAZEV, TEXT) VALUES (?, ?)"), {name, text},
-                                nullptr, &error))
+        if (!db
+            || !db->execute(QStringLiteral("INSERT INTO POZNAMKY (NAZEV, TEXT) VALUES (?, ?)"), {name, text}, nullptr,
+                            &error))
             return {};
     }
     return path;
