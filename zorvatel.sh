@@ -16,6 +16,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
     libsqlite3-dev libicu-dev
     fonts-liberation2 fonts-dejavu-core
+    clang-format
 )
 
 missing=()
@@ -30,6 +31,12 @@ if [ ${#missing[@]} -gt 0 ]; then
     [ "$(id -u)" -eq 0 ] || sudo="sudo"
     $sudo apt-get update
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+if [ "$1" = test ]; then
+    # The sources keep to .clang-format.
+    find src tests bench data \( -name '*.cpp' -o -name '*.h' \) -print0 |
+        xargs -0 clang-format --dry-run --Werror
 fi
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DZORVATEL_WERROR=ON
