@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace zorvatel::app {
 
 // Every window class of the program. Each has at most one instance, known
