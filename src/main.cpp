@@ -5,6 +5,7 @@
 #include "platform/CzechTexts.h"
 #include "platform/HelpFile.h"
 #include "platform/MessageBoxes.h"
+#include "platform/PagePrinter.h"
 #include "platform/ProcessControl.h"
 #include "platform/Services.h"
 #include "platform/Version.h"
@@ -28,6 +29,7 @@ int main(int argc, char *argv[])
     zorvatel::platform::QtBeeper beeper;
     zorvatel::platform::HelpFile helpFile;
     zorvatel::platform::QtProcessControl process;
+    zorvatel::platform::PagePrinter printer;
 
     zorvatel::platform::Services services;
     services.applicationFolder = QApplication::applicationDirPath();
@@ -35,6 +37,7 @@ int main(int argc, char *argv[])
     services.beeper = &beeper;
     services.helpFile = &helpFile;
     services.process = &process;
+    services.printer = &printer;
 
     zorvatel::app::Shell shell(services);
     shell.start();

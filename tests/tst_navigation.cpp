@@ -184,6 +184,7 @@ private Q_SLOTS:
     void chooserCancelAndSecondEntry();
     void qtTextsAreCzech();
     void everyKindOfWindowShows();
+    void printEntryPrintsTheRecord();
     void everyCommandIsRoutedOrListedAsNotYetWired();
 
 private:
@@ -520,6 +521,23 @@ void TestNavigation::everyKindOfWindowShows()
         // Shown again, it is the same window.
         QCOMPARE(&m_shell->windows().show(kind), &window);
     }
+}
+
+void TestNavigation::printEntryPrintsTheRecord()
+{
+    QWidget *w = open(QStringLiteral("frmBanky"));
+    QAction *print = action(w, QStringLiteral("mnuPrintul"));
+    QVERIFY(print);
+    QCOMPARE(print->text(), QStringLiteral("Tisk záznamu"));
+    print->trigger();
+    QCOMPARE(m_services->printer.documents(), 1);
+    QVERIFY(m_services->printer.printedLines().contains(QStringLiteral("[5]Záznam z databáze Banky")));
+    // A printer that fails: nothing is said, and the window goes on.
+    m_services->printer.failAt = m_services->printer.calls.size() + 1;
+    print->trigger();
+    QCOMPARE(m_services->printer.documents(), 1);
+    QVERIFY(m_services->messageBoxes.shown.isEmpty());
+    QCOMPARE(openDirectoryWindows(), QStringList{QStringLiteral("frmBanky")});
 }
 
 void TestNavigation::everyCommandIsRoutedOrListedAsNotYetWired()

@@ -22,9 +22,8 @@ using directories::DirectoryId;
 const QList<Command> &commandsNotYetWired()
 {
     static const QList<Command> commands{
-        Command::Notes,     Command::Print, Command::TextProcessor, Command::Calculator,       Command::HelpContents,
-        Command::HelpIndex, Command::About, Command::SaveRecord,    Command::ShowSavedRecords, Command::ExtendedSearch,
-        Command::Backup,
+        Command::Notes, Command::TextProcessor, Command::Calculator,       Command::HelpContents,   Command::HelpIndex,
+        Command::About, Command::SaveRecord,    Command::ShowSavedRecords, Command::ExtendedSearch, Command::Backup,
     };
     return commands;
 }
@@ -99,6 +98,7 @@ void Shell::addRoutes()
         m_windows.show(WindowKind::Chooser, &window);
     };
     m_routes[Command::Leave] = [this](directories::DirectoryWindow &window, const MenuItem &) { leave(&window); };
+    m_routes[Command::Print] = [](directories::DirectoryWindow &window, const MenuItem &) { window.tisk(); };
 }
 
 void Shell::addMenus(directories::DirectoryWindow *window)

@@ -8,15 +8,25 @@ namespace zorvatel::directories {
 
 namespace {
 
-QList<DetailField> fields(std::initializer_list<std::pair<const char *, const char *>> captionsAndColumns)
+// Each detail row: the caption beside its box, the column the box shows and
+// the label the record printout gives it, which is a text of its own.
+struct FieldDesign
+{
+    const char *caption;
+    const char *column;
+    const char *printedLabel;
+};
+
+QList<DetailField> fields(std::initializer_list<FieldDesign> designs)
 {
     static const char *const labels[] = {"lblNazev", "lblUlice", "lblMesto", "lblPsc", "lblTel", "Label2", "Label3"};
     static const char *const boxes[] = {"txtNazev", "txtUlice", "txtMesto", "txtPsc", "txtTel", "Text1", "Text2"};
     QList<DetailField> result;
     int row = 0;
-    for (const auto &[caption, column] : captionsAndColumns) {
-        result.append({QString::fromLatin1(labels[row]), QString::fromUtf8(caption), QString::fromLatin1(boxes[row]),
-                       QString::fromUtf8(column)});
+    for (const FieldDesign &design : designs) {
+        result.append({QString::fromLatin1(labels[row]), QString::fromUtf8(design.caption),
+                       QString::fromLatin1(boxes[row]), QString::fromUtf8(design.column),
+                       QString::fromUtf8(design.printedLabel)});
         ++row;
     }
     return result;
@@ -45,13 +55,14 @@ QList<Directory> build()
     ministries.listColumn = QStringLiteral("Název");
     ministries.orderedQuery = orderedQuery("MINISTERSTVA", "Název");
     ministries.keyQuery = keyQuery("MINISTERSTVA");
-    ministries.fields = fields({{"Název :", "Název"},
-                                {"Adresa :", "Adresa"},
-                                {"Město :", "Město"},
-                                {"PSČ :", "PSČ"},
-                                {"Telefon :", "Telefon"},
-                                {"FAX :", "Fax"},
-                                {"Internet", "Internet"}});
+    ministries.fields = fields({{"Název :", "Název", "Název : "},
+                                {"Adresa :", "Adresa", "Adresa : "},
+                                {"Město :", "Město", "Město : "},
+                                {"PSČ :", "PSČ", "PSČ : "},
+                                {"Telefon :", "Telefon", "Telefon : "},
+                                {"FAX :", "Fax", "FAX : "},
+                                {"Internet", "Internet", "Internet : "}});
+    ministries.printHeading = QStringLiteral("Záznam z databáze Ministerstva");
     ministries.caption = QStringLiteral("K.R.T. software  Zorvatel - Databáze - ministerstva");
     ministries.listFrameCaption = QStringLiteral("Seznam dle názvu");
     ministries.instruction = QStringLiteral("Klepněte na název ministerstva pro zobrazení detailu");
@@ -72,13 +83,14 @@ QList<Directory> build()
     banks.listColumn = QStringLiteral("Názevbanky");
     banks.orderedQuery = orderedQuery("BANKY", "Názevbanky");
     banks.keyQuery = keyQuery("BANKY");
-    banks.fields = fields({{"Název banky :", "Názevbanky"},
-                           {"Adresa :", "Adresa"},
-                           {"Město :", "Město"},
-                           {"PSČ :", "PSČ"},
-                           {"Telefon :", "Telefon"},
-                           {"FAX :", "Fax"},
-                           {"SKP :", "SKP"}});
+    banks.fields = fields({{"Název banky :", "Názevbanky", "Název : "},
+                           {"Adresa :", "Adresa", "Adresa : "},
+                           {"Město :", "Město", "Město : "},
+                           {"PSČ :", "PSČ", "PSČ : "},
+                           {"Telefon :", "Telefon", "Telefon : "},
+                           {"FAX :", "Fax", "FAX : "},
+                           {"SKP :", "SKP", "SKP : "}});
+    banks.printHeading = QStringLiteral("Záznam z databáze Banky");
     banks.caption = QStringLiteral("K.R.T. software  Zorvatel - Databáze - banky");
     banks.listFrameCaption = QStringLiteral("Seznam názvů bank");
     banks.instruction = QStringLiteral("Zadejte jedno nebo více písmen názvu, který hledáte");
@@ -98,8 +110,13 @@ QList<Directory> build()
     places.listColumn = QStringLiteral("Obec");
     places.orderedQuery = orderedQuery("PSC", "Obec");
     places.keyQuery = keyQuery("PSC");
-    places.fields = fields(
-        {{"Název obce :", "Obec"}, {"Okres :", "Okres"}, {"Pošta :", "Pošta"}, {"PSČ :", "PSČ"}, {"UTO :", "UTO"}});
+    places.fields = fields({{"Název obce :", "Obec", "Název obce : "},
+                            {"Okres :", "Okres", "Okres : "},
+                            {"Pošta :", "Pošta", "Pošta : "},
+                            {"PSČ :", "PSČ", "PSČ : "},
+                            {"UTO :", "UTO", "UTO : "}});
+    places.printHeading = QStringLiteral("Záznam z databáze Obce a PSČ");
+    places.lastPrintedLineOpen = true;
     places.caption = QStringLiteral("K.R.T. software  Zorvatel - Databáze obcí a PSČ");
     places.listFrameCaption = QStringLiteral("Seznam obcí");
     places.instruction = QStringLiteral("Zadejte jedno nebo více písmen názvu, který hledáte");
@@ -116,13 +133,16 @@ QList<Directory> build()
     taxOffices.listColumn = QStringLiteral("Město");
     taxOffices.orderedQuery = orderedQuery("FU", "Město");
     taxOffices.keyQuery = keyQuery("FU");
-    taxOffices.fields = fields({{"Název FÚ :", "Název FÚ"},
-                                {"Adresa :", "Adresa FÚ"},
-                                {"Město :", "Město"},
-                                {"PSČ :", "PSČ FÚ"},
-                                {"Číslo FÚ :", "Číslo FÚ"},
-                                {"Telefon :", "Telefon"},
-                                {"FAX :", "Fax"}});
+    // The printout's fifth label begins with Ć (U+0106), not with the Č of
+    // the caption on screen.
+    taxOffices.fields = fields({{"Název FÚ :", "Název FÚ", "Název FÚ : "},
+                                {"Adresa :", "Adresa FÚ", "Adresa : "},
+                                {"Město :", "Město", "Město : "},
+                                {"PSČ :", "PSČ FÚ", "PSČ : "},
+                                {"Číslo FÚ :", "Číslo FÚ", "\u0106íslo FÚ : "},
+                                {"Telefon :", "Telefon", "Telefon : "},
+                                {"FAX :", "Fax", "FAX : "}});
+    taxOffices.printHeading = QStringLiteral("Záznam z databáze Finanční úřady");
     taxOffices.caption = QStringLiteral("K.R.T. software  Zorvatel - Databáze Finančních úřadů");
     taxOffices.listFrameCaption = QStringLiteral("Seznam obcí");
     taxOffices.instruction = QStringLiteral("Zadejte jedno nebo více písmen názvu města, které hledáte");

@@ -19,6 +19,7 @@ struct DetailField
     QString caption;
     QString boxName;
     QString column;
+    QString printedLabel; // what the record printout prints before the box's text
 };
 
 // A grid column's divisor; none means the column keeps the width it got at loading.
@@ -47,6 +48,11 @@ struct Directory
     // hidden and has no divisor.
     std::vector<Divisor> loadDivisors;
     std::vector<Divisor> resizeDivisors;
+
+    // The record printout: its heading, and whether its last field line is
+    // left open (no empty line between it and the closing separator).
+    QString printHeading;
+    bool lastPrintedLineOpen = false;
 
     // The dial button's position in the detail frame, where the window has one.
     std::optional<QPoint> dialButton;

@@ -1,5 +1,6 @@
 #include "directories/DirectoryWindow.h"
 
+#include "directories/RecordPrintout.h"
 #include "platform/Fonts.h"
 #include "platform/HelpFile.h"
 #include "platform/Services.h"
@@ -168,7 +169,7 @@ void DirectoryWindow::buildDetailFrame(QWidget *page)
     auto *print = new widgets::ArButton(QStringLiteral("&Tisk"), m_fraDetaily);
     print->setObjectName(QStringLiteral("ARButton2"));
     m_twips.place(print, 3840, 360, 1455, 375);
-    connect(print, &QPushButton::clicked, this, &DirectoryWindow::printRequested);
+    connect(print, &QPushButton::clicked, this, &DirectoryWindow::tisk);
 
     for (int row = 0; row < m_directory.fields.size(); ++row) {
         const DetailField &field = m_directory.fields.at(row);
@@ -282,6 +283,22 @@ void DirectoryWindow::chooseRow()
         return;
     m_detailSource->setRecordSource(query);
     m_detailSource->refresh();
+}
+
+QStringList DirectoryWindow::detailTexts() const
+{
+    QStringList texts;
+    for (const DetailField &field : m_directory.fields) {
+        const QLineEdit *shown = box(field.boxName);
+        texts.append(shown ? shown->text() : QString());
+    }
+    return texts;
+}
+
+void DirectoryWindow::tisk()
+{
+    if (m_services.printer)
+        RecordPrintout::print(*m_services.printer, m_directory, detailTexts());
 }
 
 void DirectoryWindow::upravRozmery()

@@ -61,9 +61,14 @@ public:
     // goes into the key query of the detail source, which runs it.
     void chooseRow();
 
+    // Prints the record the detail panel shows, as its boxes show it, on the
+    // printer. A printer that fails ends the printout silently.
+    void tisk();
+    // The detail boxes' texts, in the order of the directory's fields.
+    QStringList detailTexts() const;
+
 Q_SIGNALS:
     void notesRequested();
-    void printRequested();
     void dialRequested();
     void webAddressRequested();
 

@@ -7,6 +7,7 @@ namespace zorvatel::platform {
 class Beeper;
 class HelpFile;
 class MessageBoxes;
+class Printer;
 class ProcessControl;
 
 // What the windows need from the outside world. main() wires the real
@@ -18,6 +19,7 @@ struct Services
     Beeper *beeper = nullptr;
     HelpFile *helpFile = nullptr;
     ProcessControl *process = nullptr;
+    Printer *printer = nullptr;
 };
 
 } // namespace zorvatel::platform

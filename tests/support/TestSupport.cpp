@@ -8,6 +8,71 @@ platform::MessageAnswer FakeMessageBoxes::show(QWidget *, const platform::Messag
     return answers.isEmpty() ? platform::MessageAnswer::Ok : answers.takeFirst();
 }
 
+bool RecordingPrinter::record(const QString &call)
+{
+    calls.append(call);
+    return failAt <= 0 || calls.size() < failAt;
+}
+
+bool RecordingPrinter::setFontName(const QString &name)
+{
+    return record(QStringLiteral("font ") + name);
+}
+
+bool RecordingPrinter::setFontSize(double points)
+{
+    return record(QStringLiteral("size ") + QString::number(points));
+}
+
+bool RecordingPrinter::setUnderline(bool on)
+{
+    return record(on ? QStringLiteral("underline on") : QStringLiteral("underline off"));
+}
+
+bool RecordingPrinter::print(const QList<platform::PrintItem> &items, platform::LineEnd end)
+{
+    QStringList shown;
+    QString text;
+    for (const platform::PrintItem &item : items) {
+        const QString one =
+            item.kind == platform::PrintItem::Kind::Indent ? QStringLiteral("[%1]").arg(item.column) : item.text;
+        shown.append(one);
+        text += one;
+    }
+    const bool ends = end == platform::LineEnd::End;
+    if (!record(QStringLiteral("print ") + shown.join(QLatin1Char('|'))
+                + (ends ? QStringLiteral(" end") : QStringLiteral(" open"))))
+        return false;
+    m_open += text;
+    if (ends) {
+        m_page.append(m_open);
+        m_open.clear();
+    }
+    return true;
+}
+
+bool RecordingPrinter::endLine()
+{
+    if (!record(QStringLiteral("endline")))
+        return false;
+    m_page.append(m_open);
+    m_open.clear();
+    return true;
+}
+
+bool RecordingPrinter::endDocument()
+{
+    if (!record(QStringLiteral("enddoc")))
+        return false;
+    if (!m_open.isEmpty())
+        m_page.append(m_open);
+    m_printed += m_page;
+    m_page.clear();
+    m_open.clear();
+    ++m_documents;
+    return true;
+}
+
 TestServices::TestServices(const QString &applicationFolder)
 {
     services.applicationFolder = applicationFolder;
@@ -15,6 +80,7 @@ TestServices::TestServices(const QString &applicationFolder)
     services.beeper = &beeper;
     services.helpFile = &helpFile;
     services.process = &process;
+    services.printer = &printer;
 }
 
 } // namespace zorvatel::testing

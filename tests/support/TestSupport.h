@@ -5,6 +5,7 @@
 #include "platform/Beeper.h"
 #include "platform/HelpFile.h"
 #include "platform/MessageBoxes.h"
+#include "platform/Printer.h"
 #include "platform/ProcessControl.h"
 #include "platform/Services.h"
 
@@ -38,6 +39,37 @@ public:
     int ends = 0;
 };
 
+// A printer that keeps what it is asked to do. Each call is recorded as a
+// line of text ("font …", "size 20", "underline on", "print [5]a|b end",
+// "endline", "enddoc"); failAt makes the call of that number (from 1) and
+// every later one fail, as a printer that goes away does.
+class RecordingPrinter final : public platform::Printer
+{
+public:
+    bool setFontName(const QString &name) override;
+    bool setFontSize(double points) override;
+    bool setUnderline(bool on) override;
+    bool print(const QList<platform::PrintItem> &items, platform::LineEnd end) override;
+    bool endLine() override;
+    bool endDocument() override;
+
+    // The lines of the pages ended so far, each as its items' texts one after
+    // another with the indent step as "[5]"; an empty line is empty.
+    QStringList printedLines() const { return m_printed; }
+    int documents() const { return m_documents; }
+
+    QStringList calls;
+    int failAt = 0;
+
+private:
+    bool record(const QString &call);
+
+    QString m_open;
+    QStringList m_page;
+    QStringList m_printed;
+    int m_documents = 0;
+};
+
 // A full set of doubles, wired as main() wires the real services.
 struct TestServices
 {
@@ -47,6 +79,7 @@ struct TestServices
     CountingBeeper beeper;
     platform::HelpFile helpFile;
     RecordingProcess process;
+    RecordingPrinter printer;
     platform::Services services;
 };
 
