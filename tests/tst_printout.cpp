@@ -41,23 +41,6 @@ QStringList expectedPage(const QString &heading, const QStringList &labels, cons
     return page;
 }
 
-// The page's text as pdftotext reads it, its empty lines left out.
-QStringList pdfText(const QString &pdf)
-{
-    QProcess extract;
-    extract.start(QStringLiteral("pdftotext"),
-                  {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
-    if (!extract.waitForFinished(30000) || extract.exitCode() != 0)
-        return {QStringLiteral("pdftotext failed: ") + QString::fromUtf8(extract.readAllStandardError())};
-    QStringList lines;
-    for (const QString &line : QString::fromUtf8(extract.readAllStandardOutput()).split(QLatin1Char('\n'))) {
-        const QString text = line.trimmed().remove(QChar(0x0c));
-        if (!text.isEmpty())
-            lines << text;
-    }
-    return lines;
-}
-
 // Where a word first stands on the PDF's page: its top and bottom, in points.
 QPair<double, double> wordBox(const QString &pdf, const QString &word)
 {
@@ -265,7 +248,7 @@ void TestPrintout::pdfPageCarriesTheCzechText()
     for (int i = 0; i < fields.size(); ++i)
         expected << (fields.at(i).printedLabel + shown.at(i)).trimmed();
     expected << separator << footer1 << footer2;
-    QCOMPARE(pdfText(pdf), expected);
+    QCOMPARE(zorvatel::testing::pdfText(pdf), expected);
     QVERIFY(expected.at(6).startsWith(QStringLiteral("Ćíslo FÚ : ")));
 
     // The heading is set larger than the lines under it.
@@ -298,7 +281,7 @@ void TestPrintout::longTextsWrapAndGoOnOverPages()
         printer, QStringLiteral("Dlouhý záznam"),
         {{QStringLiteral("Text : "), words.join(QLatin1Char(' ')), false},
          {QStringLiteral("Řádky : "), QStringLiteral("první\r\ndruhý\nžluťoučký kůň"), false}}));
-    const QStringList text = pdfText(pdf);
+    const QStringList text = zorvatel::testing::pdfText(pdf);
     // Every word is there, in order, and none is cut in two.
     const QStringList printedWords = text.join(QLatin1Char(' ')).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     const qsizetype first = printedWords.indexOf(QStringLiteral("slovo1"));

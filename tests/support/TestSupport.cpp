@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include <QProcess>
+
 namespace zorvatel::testing {
 
 platform::MessageAnswer FakeMessageBoxes::show(QWidget *, const platform::Message &message)
@@ -81,6 +83,22 @@ TestServices::TestServices(const QString &applicationFolder)
     services.helpFile = &helpFile;
     services.process = &process;
     services.printer = &printer;
+}
+
+QStringList pdfText(const QString &pdf)
+{
+    QProcess extract;
+    extract.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    if (!extract.waitForFinished(30000) || extract.exitCode() != 0)
+        return {QStringLiteral("pdftotext failed: ") + QString::fromUtf8(extract.readAllStandardError())};
+    QStringList lines;
+    for (const QString &line : QString::fromUtf8(extract.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QString text = line.trimmed().remove(QChar(0x0c));
+        if (!text.isEmpty())
+            lines << text;
+    }
+    return lines;
 }
 
 } // namespace zorvatel::testing

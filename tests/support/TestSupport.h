@@ -83,4 +83,8 @@ struct TestServices
     platform::Services services;
 };
 
+// The text of a PDF file as pdftotext reads it, line by line, its empty
+// lines left out; or a line that says why it could not be read.
+QStringList pdfText(const QString &pdf);
+
 } // namespace zorvatel::testing

@@ -1,0 +1,126 @@
+#include "CupsServer.h"
+#include "TestSupport.h"
+
+#include "directories/Catalogue.h"
+#include "directories/DirectoryWindow.h"
+#include "platform/PagePrinter.h"
+#include "widgets/DataCombo.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace zorvatel::directories;
+using zorvatel::testing::CupsServer;
+using zorvatel::testing::TestServices;
+
+namespace {
+
+const QString queue = QStringLiteral("zorvatel-test");
+
+} // namespace
+
+// Printing through the program's real printer path, to a CUPS server of
+// the test's own whose default queue writes each job to a file.
+class TestCups : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void printsOnTheDefaultQueue();
+    void queueRejectingJobsPrintsNothingAndSaysNothing();
+    void noPrinterAtAllPrintsNothingAndSaysNothing();
+
+private:
+    // Prints the record the tax offices window shows for Brno; returns what
+    // the window showed.
+    QStringList printBrno();
+    QString page() const { return m_server.outputFolder() + QStringLiteral("/page.pdf"); }
+
+    QTemporaryDir m_dir;
+    CupsServer m_server;
+    std::unique_ptr<TestServices> m_services;
+    std::unique_ptr<zorvatel::platform::PagePrinter> m_printer;
+    std::unique_ptr<DirectoryWindow> m_window;
+};
+
+void TestCups::initTestCase()
+{
+    QVERIFY(!zorvatel::testing::buildDirectoryDatabase(m_dir.path()).isEmpty());
+    QVERIFY2(m_server.start(), qPrintable(m_server.error()));
+    QVERIFY2(m_server.addFileQueue(queue, page()), qPrintable(m_server.error()));
+}
+
+void TestCups::init()
+{
+    m_services = std::make_unique<TestServices>(m_dir.path());
+    m_printer = std::make_unique<zorvatel::platform::PagePrinter>();
+    m_services->services.printer = m_printer.get();
+    QFile::remove(page());
+}
+
+void TestCups::cleanup()
+{
+    m_window.reset();
+}
+
+QStringList TestCups::printBrno()
+{
+    m_window = std::make_unique<DirectoryWindow>(directory(DirectoryId::Fu), m_services->services);
+    m_window->show();
+    QTest::keyClicks(m_window->searchList()->editor(), QStringLiteral("brno"));
+    QTest::keyClick(m_window->searchList()->editor(), Qt::Key_Return);
+    const QStringList shown = m_window->detailTexts();
+    m_window->tisk();
+    return shown;
+}
+
+void TestCups::printsOnTheDefaultQueue()
+{
+    const QStringList shown = printBrno();
+    QVERIFY(!shown.first().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(page()), 30000);
+
+    QFile file(page());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.read(5) == "%PDF-");
+    const QStringList text = zorvatel::testing::pdfText(page());
+    QVERIFY2(text.size() > 4, qPrintable(text.join(QLatin1Char('\n'))));
+    QCOMPARE(text.first(), QStringLiteral("Záznam z databáze Finanční úřady"));
+    QCOMPARE(text.at(2), (QStringLiteral("Název FÚ : ") + shown.first()).trimmed());
+    QVERIFY(text.contains((QString(QChar(0x0106)) + QStringLiteral("íslo FÚ : ") + shown.at(4)).trimmed()));
+    QCOMPARE(text.last(), QStringLiteral("K.R.T. veř. obch. spol. Tel./FAX: +420 012 345 678"));
+    QVERIFY(m_services->messageBoxes.shown.isEmpty());
+}
+
+void TestCups::queueRejectingJobsPrintsNothingAndSaysNothing()
+{
+    QVERIFY2(m_server.run(QStringLiteral("cupsreject"), {queue}), qPrintable(m_server.error()));
+    const QStringList shown = printBrno();
+    QTest::qWait(2000);
+    QVERIFY(!QFile::exists(page()));
+    QVERIFY(m_services->messageBoxes.shown.isEmpty());
+    QCOMPARE(m_window->detailTexts(), shown);
+    QVERIFY2(m_server.run(QStringLiteral("cupsaccept"), {queue}), qPrintable(m_server.error()));
+}
+
+void TestCups::noPrinterAtAllPrintsNothingAndSaysNothing()
+{
+    QVERIFY2(m_server.run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), queue}), qPrintable(m_server.error()));
+    const QStringList shown = printBrno();
+    QTest::qWait(2000);
+    QVERIFY(!QFile::exists(page()));
+    QVERIFY(m_services->messageBoxes.shown.isEmpty());
+    QCOMPARE(m_window->detailTexts(), shown);
+    QVERIFY(m_window->isVisible());
+}
+
+QTEST_MAIN(TestCups)
+#include "tst_cups.moc"
