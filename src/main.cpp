@@ -2,6 +2,7 @@
 
 #include "app/Shell.h"
 #include "platform/Beeper.h"
+#include "platform/Clock.h"
 #include "platform/CzechTexts.h"
 #include "platform/HelpFile.h"
 #include "platform/MessageBoxes.h"
@@ -30,6 +31,7 @@ int main(int argc, char *argv[])
     zorvatel::platform::HelpFile helpFile;
     zorvatel::platform::QtProcessControl process;
     zorvatel::platform::PagePrinter printer;
+    zorvatel::platform::SystemClock clock;
 
     zorvatel::platform::Services services;
     services.applicationFolder = QApplication::applicationDirPath();
@@ -38,6 +40,7 @@ int main(int argc, char *argv[])
     services.helpFile = &helpFile;
     services.process = &process;
     services.printer = &printer;
+    services.clock = &clock;
 
     zorvatel::app::Shell shell(services);
     shell.start();

@@ -346,7 +346,8 @@ void TestDataSource::writesWhatTheBoxesShowOnLeavingARow()
     QCOMPARE(notesInFile(path).first(), QStringLiteral("1:a:první"));
     notes.source.moveNext();
     QCOMPARE(notes.name.text(), QStringLiteral("b"));
-    QCOMPARE(notesInFile(path).first(), QStringLiteral("1:ax:12-24-1999\nprvní"));
+    // A text box keeps its lines apart with CR LF in the file.
+    QCOMPARE(notesInFile(path).first(), QStringLiteral("1:ax:12-24-1999\r\nprvní"));
 
     // Unchanged rows are not written.
     notes.source.moveNext();

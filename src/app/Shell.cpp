@@ -6,6 +6,7 @@
 #include "app/SplashWindow.h"
 #include "directories/Catalogue.h"
 #include "directories/DirectoryWindow.h"
+#include "notes/NotesWindow.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProcessControl.h"
 #include "platform/Services.h"
@@ -22,8 +23,8 @@ using directories::DirectoryId;
 const QList<Command> &commandsNotYetWired()
 {
     static const QList<Command> commands{
-        Command::Notes, Command::TextProcessor, Command::Calculator,       Command::HelpContents,   Command::HelpIndex,
-        Command::About, Command::SaveRecord,    Command::ShowSavedRecords, Command::ExtendedSearch, Command::Backup,
+        Command::TextProcessor, Command::Calculator,       Command::HelpContents,   Command::HelpIndex, Command::About,
+        Command::SaveRecord,    Command::ShowSavedRecords, Command::ExtendedSearch, Command::Backup,
     };
     return commands;
 }
@@ -78,6 +79,8 @@ QWidget *Shell::createWindow(WindowKind kind)
     case WindowKind::Psc:
     case WindowKind::Fu:
         return createDirectoryWindow(*directoryOf(kind));
+    case WindowKind::Notes:
+        return new notes::NotesWindow(m_services);
     }
     Q_UNREACHABLE();
 }
@@ -86,6 +89,8 @@ QWidget *Shell::createDirectoryWindow(DirectoryId id)
 {
     auto *window = new directories::DirectoryWindow(directories::directory(id), m_services);
     addMenus(window);
+    connect(window, &directories::DirectoryWindow::notesRequested, window,
+            [this, window] { m_windows.show(WindowKind::Notes, window); });
     return window;
 }
 
@@ -99,6 +104,9 @@ void Shell::addRoutes()
     };
     m_routes[Command::Leave] = [this](directories::DirectoryWindow &window, const MenuItem &) { leave(&window); };
     m_routes[Command::Print] = [](directories::DirectoryWindow &window, const MenuItem &) { window.tisk(); };
+    m_routes[Command::Notes] = [this](directories::DirectoryWindow &window, const MenuItem &) {
+        m_windows.show(WindowKind::Notes, &window);
+    };
 }
 
 void Shell::addMenus(directories::DirectoryWindow *window)

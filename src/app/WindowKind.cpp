@@ -26,6 +26,7 @@ std::optional<directories::DirectoryId> directoryOf(WindowKind kind)
     case WindowKind::Terminate:
     case WindowKind::Pause:
     case WindowKind::Chooser:
+    case WindowKind::Notes:
         break;
     }
     return std::nullopt;
@@ -61,6 +62,8 @@ QString windowName(WindowKind kind)
         return QStringLiteral("frmPauza");
     case WindowKind::Chooser:
         return QStringLiteral("frmOpen");
+    case WindowKind::Notes:
+        return QStringLiteral("frmPoznamky");
     case WindowKind::Ministerstva:
     case WindowKind::Banky:
     case WindowKind::Psc:

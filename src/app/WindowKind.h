@@ -21,6 +21,7 @@ enum class WindowKind {
     Banky,
     Psc,
     Fu,
+    Notes,
 };
 
 const QList<WindowKind> &allWindowKinds();

@@ -5,6 +5,7 @@
 namespace zorvatel::platform {
 
 class Beeper;
+class Clock;
 class HelpFile;
 class MessageBoxes;
 class Printer;
@@ -20,6 +21,7 @@ struct Services
     HelpFile *helpFile = nullptr;
     ProcessControl *process = nullptr;
     Printer *printer = nullptr;
+    Clock *clock = nullptr;
 };
 
 } // namespace zorvatel::platform

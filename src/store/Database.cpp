@@ -57,7 +57,7 @@ Database::~Database()
     sqlite3_close_v2(m_db);
 }
 
-sqlite3 *Database::connect(const QString &path, int flags, QString *error)
+sqlite3 *Database::connect(const QString &path, int flags, QString *error, int *errorCode)
 {
     sqlite3 *db = nullptr;
     // Connections are used by one thread alone, so they need no locking of
@@ -66,6 +66,8 @@ sqlite3 *Database::connect(const QString &path, int flags, QString *error)
     if (rc != SQLITE_OK) {
         if (error)
             *error = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        if (errorCode)
+            *errorCode = db ? sqlite3_extended_errcode(db) : rc;
         sqlite3_close_v2(db);
         return nullptr;
     }
@@ -76,7 +78,7 @@ sqlite3 *Database::connect(const QString &path, int flags, QString *error)
     return db;
 }
 
-std::shared_ptr<Database> Database::open(const QString &path, Options options, QString *error)
+std::shared_ptr<Database> Database::open(const QString &path, Options options, QString *error, int *errorCode)
 {
     const QString key = connectionKey(path, options.readOnly);
     if (!options.exclusive) {
@@ -84,7 +86,7 @@ std::shared_ptr<Database> Database::open(const QString &path, Options options, Q
             return existing;
     }
 
-    sqlite3 *db = connect(path, options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, error);
+    sqlite3 *db = connect(path, options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, error, errorCode);
     if (!db)
         return nullptr;
     if (options.exclusive)
@@ -98,14 +100,20 @@ std::shared_ptr<Database> Database::open(const QString &path, Options options, Q
 
 std::unique_ptr<Database> Database::create(const QString &path, QString *error)
 {
-    sqlite3 *db = connect(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error);
+    sqlite3 *db = connect(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error, nullptr);
     if (!db)
         return nullptr;
     return std::unique_ptr<Database>(new Database(db, {false, true}));
 }
 
+qint64 Database::changes() const
+{
+    return sqlite3_changes64(m_db);
+}
+
 bool Database::fail(QString *error) const
 {
+    m_errorCode = sqlite3_extended_errcode(m_db);
     if (error)
         *error = QString::fromUtf8(sqlite3_errmsg(m_db));
     return false;
@@ -192,6 +200,8 @@ std::shared_ptr<const RecordTable> Database::query(const QString &sql, QString *
     if (!prepare(sql, &statement.handle, error))
         return nullptr;
     auto rows = RecordTable::read(statement.handle, error);
+    if (!rows)
+        m_errorCode = sqlite3_extended_errcode(m_db);
     sqlite3_finalize(statement.handle);
     statement.handle = nullptr;
     // The rows are in memory now; the pages they came from are not needed.

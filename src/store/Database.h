@@ -28,8 +28,10 @@ public:
         bool exclusive = false;
     };
 
-    // Opens (or joins) a connection. Never creates a missing file.
-    static std::shared_ptr<Database> open(const QString &path, Options options, QString *error);
+    // Opens (or joins) a connection. Never creates a missing file. On
+    // failure, *errorCode is SQLite's (extended) result code.
+    static std::shared_ptr<Database> open(const QString &path, Options options, QString *error,
+                                          int *errorCode = nullptr);
     // A writable connection of its own, creating the file when it is
     // missing: for the tools that build database files.
     static std::unique_ptr<Database> create(const QString &path, QString *error);
@@ -52,10 +54,14 @@ public:
     bool run(const QString &sql, QString *error);
 
     bool isReadOnly() const { return m_options.readOnly; }
+    // SQLite's (extended) result code of the last failure on this connection.
+    int lastErrorCode() const { return m_errorCode; }
+    // How many rows the last statement changed.
+    qint64 changes() const;
 
 private:
     Database(sqlite3 *db, Options options);
-    static sqlite3 *connect(const QString &path, int flags, QString *error);
+    static sqlite3 *connect(const QString &path, int flags, QString *error, int *errorCode);
     bool prepare(const QString &sql, sqlite3_stmt **statement, QString *error) const;
     bool bindAndStep(sqlite3_stmt *statement, const QVariantList &values, QString *error) const;
     bool dataVersion(qint64 *version) const;
@@ -63,6 +69,7 @@ private:
 
     sqlite3 *m_db = nullptr;
     Options m_options;
+    mutable int m_errorCode = 0;
     qint64 m_memoVersion = -1;
     QHash<QString, std::weak_ptr<const RecordTable>> m_memo;
 };

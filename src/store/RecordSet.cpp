@@ -4,6 +4,8 @@
 #include "store/RecordTable.h"
 #include "store/Sql.h"
 
+#include <sqlite3.h>
+
 #include <QRegularExpression>
 
 namespace zorvatel::store {
@@ -40,13 +42,17 @@ RecordSet::~RecordSet() = default;
 bool RecordSet::run()
 {
     m_error.clear();
+    m_errorCode = 0;
     std::shared_ptr<const RecordTable> rows;
     if (!m_database || m_openedName != m_databaseName || m_database->isReadOnly() != m_readOnly) {
         m_openedName = m_databaseName;
-        m_database = Database::open(m_databaseName, {m_readOnly, m_exclusive}, &m_error);
+        m_database = Database::open(m_databaseName, {m_readOnly, m_exclusive}, &m_error, &m_errorCode);
     }
-    if (m_database)
+    if (m_database) {
         rows = m_database->query(queryText(m_recordSource), &m_error);
+        if (!rows)
+            m_errorCode = m_database->lastErrorCode();
+    }
     m_rows = rows ? std::move(rows) : RecordTable::empty();
     return m_error.isEmpty();
 }
@@ -62,12 +68,50 @@ void RecordSet::standAfterRun(int position, bool onDeleted)
 
 bool RecordSet::refresh()
 {
-    if (m_opened)
-        storePendingEdits();
+    if (m_opened && !storePendingEdits())
+        return false;
     m_opened = true;
     const bool ok = run();
     standAfterRun(m_rows->rowCount() > 0 ? 0 : -1, false);
     return ok;
+}
+
+bool RecordSet::requery()
+{
+    if (!m_opened)
+        return refresh();
+    if (!storePendingEdits())
+        return false;
+    const qint64 key = bookmark();
+    const bool ok = run();
+    const int row = rowOfKey(key);
+    standAfterRun(row >= 0 ? row : (m_rows->rowCount() > 0 ? 0 : -1), false);
+    return ok;
+}
+
+RecordSet::Failure RecordSet::lastFailure() const
+{
+    if (m_error.isEmpty())
+        return Failure::None;
+    switch (m_errorCode & 0xff) {
+    case 0:
+        return Failure::Other;
+    case SQLITE_CANTOPEN:
+        return Failure::Missing;
+    case SQLITE_NOTADB:
+        return Failure::NotADatabase;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return Failure::Busy;
+    case SQLITE_READONLY:
+        return Failure::ReadOnly;
+    case SQLITE_FULL:
+        return Failure::DiskFull;
+    case SQLITE_ERROR:
+        return m_error.startsWith(QStringLiteral("no such table")) ? Failure::NoTable : Failure::Other;
+    default:
+        return Failure::Other;
+    }
 }
 
 int RecordSet::recordCount() const
@@ -92,26 +136,30 @@ bool RecordSet::hasCurrentRow() const
 
 void RecordSet::moveFirst()
 {
-    storePendingEdits();
+    if (!storePendingEdits())
+        return;
     setPosition(recordCount() > 0 ? 0 : -1);
 }
 
 void RecordSet::moveLast()
 {
-    storePendingEdits();
+    if (!storePendingEdits())
+        return;
     setPosition(recordCount() - 1);
 }
 
 void RecordSet::moveNext()
 {
-    storePendingEdits();
+    if (!storePendingEdits())
+        return;
     // From a deleted row, the next row is the one that took its place.
     setPosition(m_onDeleted ? qMin(m_position, recordCount()) : qMin(m_position + 1, recordCount()));
 }
 
 void RecordSet::movePrevious()
 {
-    storePendingEdits();
+    if (!storePendingEdits())
+        return;
     setPosition(qMax(m_position - 1, -1));
 }
 
@@ -138,7 +186,8 @@ qint64 RecordSet::bookmark() const
 
 void RecordSet::setBookmark(qint64 bookmark)
 {
-    storePendingEdits();
+    if (!storePendingEdits())
+        return;
     const int row = rowOfKey(bookmark);
     if (row >= 0)
         setPosition(row);
@@ -146,7 +195,9 @@ void RecordSet::setBookmark(qint64 bookmark)
 
 void RecordSet::findFirst(const QString &condition)
 {
-    storePendingEdits();
+    m_noMatch = true;
+    if (!storePendingEdits())
+        return;
     // Only a key is ever looked for; no condition text reaches the database.
     static const QRegularExpression byKey(QStringLiteral("^\\s*ID\\s*=\\s*([0-9]{1,18})\\s*$"));
     const QRegularExpressionMatch match = byKey.match(condition);
@@ -158,7 +209,8 @@ void RecordSet::findFirst(const QString &condition)
 
 void RecordSet::addNew()
 {
-    storePendingEdits();
+    if (!storePendingEdits())
+        return;
     m_adding = true;
     m_onDeleted = false;
     Q_EMIT currentRowChanged();
@@ -169,18 +221,24 @@ QString RecordSet::writableTable() const
     return !m_readOnly && m_database && tableName().match(m_recordSource).hasMatch() ? m_recordSource : QString();
 }
 
+void RecordSet::cancelNew()
+{
+    if (m_adding)
+        setPosition(m_position);
+}
+
 bool RecordSet::deleteCurrent()
 {
-    storePendingEdits();
+    if (!storePendingEdits())
+        return false;
     const QString table = writableTable();
     if (table.isEmpty() || !hasCurrentRow()) {
         m_error = QStringLiteral("no row to delete");
         return false;
     }
     const int row = m_position;
-    if (!m_database->execute(
-            QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quotedIdentifier(table), quotedIdentifier(keyColumn)),
-            {keyOf(row)}, nullptr, &m_error))
+    if (!write(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quotedIdentifier(table), quotedIdentifier(keyColumn)),
+               {keyOf(row)}, nullptr))
         return false;
     run();
     standAfterRun(row, true);
@@ -203,17 +261,25 @@ QList<FieldValue> RecordSet::editedValues() const
     return edited;
 }
 
-void RecordSet::storePendingEdits()
+bool RecordSet::write(const QString &sql, const QVariantList &values, qint64 *insertedId)
+{
+    if (m_database->execute(sql, values, insertedId, &m_error))
+        return true;
+    m_errorCode = m_database->lastErrorCode();
+    return false;
+}
+
+bool RecordSet::storePendingEdits()
 {
     const QString table = writableTable();
     if (table.isEmpty() || (!m_adding && !hasCurrentRow()))
-        return;
+        return true;
 
     const QList<FieldValue> edited = editedValues();
-    const bool adding = m_adding;
-    m_adding = false;
-    if (edited.isEmpty())
-        return;
+    if (edited.isEmpty()) {
+        m_adding = false;
+        return true;
+    }
 
     QStringList columns;
     QVariantList values;
@@ -221,28 +287,46 @@ void RecordSet::storePendingEdits()
         columns << value.column;
         values << value.value;
     }
-    qint64 key = adding ? 0 : keyOf(m_position);
+    qint64 key = m_adding ? 0 : keyOf(m_position);
     bool ok = false;
-    if (adding) {
-        ok = m_database->execute(insertStatement(table, columns), values, &key, &m_error);
-    } else {
+    if (!m_adding) {
         QStringList assignments;
         for (const QString &column : std::as_const(columns))
             assignments << quotedIdentifier(column) + QStringLiteral(" = ?");
-        values << key;
-        ok = m_database->execute(
+        ok = write(
             QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
                 .arg(quotedIdentifier(table), assignments.join(QStringLiteral(", ")), quotedIdentifier(keyColumn)),
-            values, nullptr, &m_error);
+            values + QVariantList{key}, nullptr);
+        if (ok && m_database->changes() == 0) {
+            // Another program deleted the row: what the user wrote is kept
+            // as a new one, with everything the editors show.
+            columns.clear();
+            values.clear();
+            for (const RowEditor *editor : std::as_const(m_editors)) {
+                for (const FieldValue &shown : editor->shownValues()) {
+                    if (m_rows->columnIndex(shown.column) >= 0 && shown.column != keyColumn) {
+                        columns << shown.column;
+                        values << shown.value;
+                    }
+                }
+            }
+            ok = write(insertStatement(table, columns), values, &key);
+        }
+    } else {
+        ok = write(insertStatement(table, columns), values, &key);
     }
-    if (!ok)
-        return;
+    if (!ok) {
+        Q_EMIT storeFailed();
+        return false;
+    }
+    m_adding = false;
     // Read the rows again and stand on the row just written.
     run();
     m_position = rowOfKey(key);
     if (m_position < 0)
         m_position = recordCount() > 0 ? 0 : -1;
     Q_EMIT refreshed();
+    return true;
 }
 
 void RecordSet::setPosition(int position)

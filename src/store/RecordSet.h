@@ -60,8 +60,15 @@ public:
 
     // Runs the record source and stands on the first row (or on none).
     bool refresh();
+    // Reads the rows anew and stays on the current row where it still is
+    // (on none when another program has deleted it).
+    bool requery();
     bool isOpen() const { return m_opened; }
     QString lastError() const { return m_error; }
+
+    // What kind of failure the last one was.
+    enum class Failure { None, Missing, NotADatabase, NoTable, Busy, ReadOnly, DiskFull, Other };
+    Failure lastFailure() const;
 
     // The rows of the last run; never null.
     const std::shared_ptr<const RecordTable> &rows() const { return m_rows; }
@@ -93,12 +100,18 @@ public:
     // set leaves it, if anything was put into it.
     void addNew();
     bool isAddingNew() const { return m_adding; }
+    // Drops the new row without storing it, back on the row it was begun from.
+    void cancelNew();
     // Deletes the current row from the table.
     bool deleteCurrent();
 
     // Writes what the editors show into the current or the new row, where
-    // it differs from what is stored, and stays on that row.
-    void storePendingEdits();
+    // it differs from what is stored, and stays on that row. False when the
+    // write failed: the record set then stays on the row, the editors keep
+    // what they show, storeFailed() is emitted, and every move, find or new
+    // row that would leave the row is refused until a write succeeds. A row
+    // that another program has deleted meanwhile is stored as a new row.
+    bool storePendingEdits();
 
     // The current row's value of a column, by exact name; empty without a
     // current row or without such a column.
@@ -116,9 +129,12 @@ Q_SIGNALS:
     // The current row is another one (or the same one anew): whoever shows
     // it shows it again.
     void currentRowChanged();
+    // Pending edits could not be written; lastError() tells why.
+    void storeFailed();
 
 private:
     bool run();
+    bool write(const QString &sql, const QVariantList &values, qint64 *insertedId);
     // After the rows were read anew: stands on a row and tells everyone.
     void standAfterRun(int position, bool onDeleted);
     void setPosition(int position);
@@ -135,6 +151,7 @@ private:
 
     bool m_opened = false;
     QString m_error;
+    int m_errorCode = 0;
     QString m_openedName;
     std::shared_ptr<Database> m_database;
     std::shared_ptr<const RecordTable> m_rows;

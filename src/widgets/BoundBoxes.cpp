@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 
 namespace zorvatel::widgets {
 
@@ -31,7 +32,11 @@ void BoundBoxes::bind(QLineEdit *box, const QString &column)
 
 void BoundBoxes::bind(QPlainTextEdit *box, const QString &column)
 {
-    add({box, column, [box] { return box->toPlainText(); }, [box](const QString &text) { box->setPlainText(text); }});
+    // Texts keep their lines apart with CR LF, as the notes files always
+    // have; the box shows each as a line break.
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r"));
+    add({box, column, [box] { return box->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n")); },
+         [box](const QString &text) { box->setPlainText(QString(text).replace(lineBreak, QStringLiteral("\n"))); }});
 }
 
 void BoundBoxes::add(Box box)

@@ -1,0 +1,311 @@
+#include "notes/NotesWindow.h"
+
+#include "notes/NotePrintout.h"
+#include "platform/Beeper.h"
+#include "platform/Clock.h"
+#include "platform/Fonts.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Services.h"
+#include "platform/Twips.h"
+#include "store/FileNames.h"
+#include "store/RecordSet.h"
+#include "store/RecordTable.h"
+#include "widgets/ArButton.h"
+#include "widgets/BoundBoxes.h"
+#include "widgets/DataModels.h"
+#include "widgets/WindowKit.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace zorvatel::notes {
+
+namespace {
+
+const QString caption = QStringLiteral("Zorvatel správa vlastních poznámek");
+const QString jumpPrompt = QStringLiteral("Vyberte dle názvu poznámky");
+
+// Why the notes file could not be read or written, in the user's words.
+QString reason(const store::RecordSet &notes)
+{
+    using Failure = store::RecordSet::Failure;
+    switch (notes.lastFailure()) {
+    case Failure::Missing:
+        return QStringLiteral("soubor poznámek neexistuje nebo ho nelze otevřít.");
+    case Failure::NotADatabase:
+        return QStringLiteral("soubor poznámek není databáze.");
+    case Failure::NoTable:
+        return QStringLiteral("v souboru poznámek chybí tabulka poznámek.");
+    case Failure::Busy:
+        return QStringLiteral("soubor poznámek právě používá jiný program.");
+    case Failure::ReadOnly:
+        return QStringLiteral("soubor poznámek je jen pro čtení.");
+    case Failure::DiskFull:
+        return QStringLiteral("na disku není místo.");
+    case Failure::None:
+    case Failure::Other:
+        break;
+    }
+    return QStringLiteral("chyba databáze (%1).").arg(notes.lastError());
+}
+
+} // namespace
+
+NotesWindow::NotesWindow(const platform::Services &services, QWidget *parent)
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_services(services)
+{
+    const platform::Twips twips = platform::Twips::forWidget(nullptr);
+    setWindowTitle(caption);
+    setFont(platform::designedFont(platform::msSansSerif(), 8.25));
+    setFixedSize(twips.toPixels(5190, 5580));
+
+    widgets::addPicture(this, QStringLiteral("Image1"), QStringLiteral(":/zorvatel/notes.png"), twips, 0, 0, 1410, 1275)
+        ->setAccessibleName(QStringLiteral("Poznámky"));
+
+    const auto label = [&](const char *name, const QString &text, double left, double top, double width) {
+        auto *l = new QLabel(text, this);
+        l->setObjectName(QString::fromLatin1(name));
+        twips.place(l, left, top, width, 195);
+        widgets::fitToText(l);
+        return l;
+    };
+
+    m_notes = new store::RecordSet(this);
+    m_notes->setObjectName(QStringLiteral("Data1"));
+    m_notes->setReadOnly(false);
+    m_notes->setExclusive(false);
+    m_boxes = new widgets::BoundBoxes(m_notes, this);
+
+    QLabel *jumpLabel = label("Label1", QStringLiteral("Přejít k poznámce..."), 1680, 240, 1425);
+    m_jump = new QComboBox(this);
+    m_jump->setObjectName(QStringLiteral("DBCombo1"));
+    m_jump->setEditable(true);
+    m_jump->setInsertPolicy(QComboBox::NoInsert);
+    m_jump->setCompleter(nullptr);
+    m_jump->setAccessibleName(QStringLiteral("Přejít k poznámce"));
+    m_entries = new widgets::DataListModel(this);
+    m_entries->setSource(m_notes, QStringLiteral("NAZEV"), QStringLiteral("ID"));
+    m_jump->setModel(m_entries);
+    m_jump->setCurrentIndex(-1);
+    m_jump->setEditText(jumpPrompt);
+    twips.place(m_jump, 1680, 600, 3375, 315);
+    jumpLabel->setBuddy(m_jump);
+    // The list follows the notes; what its field shows stays.
+    connect(m_jump, &QComboBox::editTextChanged, this, [this](const QString &text) { m_jumpText = text; });
+    connect(m_entries, &QAbstractItemModel::modelReset, this, &NotesWindow::keepJumpText);
+    connect(m_jump, &QComboBox::activated, this, &NotesWindow::jumpTo);
+
+    QLabel *nameLabel = label("Label2", QStringLiteral("Název poznámky"), 1680, 1320, 1230);
+    m_name = new QLineEdit(this);
+    m_name->setObjectName(QStringLiteral("Text1"));
+    m_name->setAccessibleName(QStringLiteral("Název poznámky"));
+    twips.place(m_name, 120, 1680, 4935, 285);
+    nameLabel->setBuddy(m_name);
+
+    QLabel *textLabel = label("Label3", QStringLiteral("Text poznámky"), 1680, 2160, 1080);
+    m_text = new QPlainTextEdit(this);
+    m_text->setObjectName(QStringLiteral("Text2"));
+    m_text->setAccessibleName(QStringLiteral("Text poznámky"));
+    m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_text->setTabChangesFocus(true);
+    m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    twips.place(m_text, 120, 2520, 4935, 2295);
+    textLabel->setBuddy(m_text);
+
+    m_boxes->bind(m_name, QStringLiteral("NAZEV"));
+    m_boxes->bind(m_text, QStringLiteral("TEXT"));
+
+    const auto button = [&](const char *name, const QString &text, double left, double width,
+                            void (NotesWindow::*command)()) {
+        auto *b = new widgets::ArButton(text, this);
+        b->setObjectName(QString::fromLatin1(name));
+        twips.place(b, left, 5040, width, 375);
+        connect(b, &QPushButton::clicked, this, command);
+        return b;
+    };
+    QPushButton *addButton = button("ARButton1", QStringLiteral("Přidat"), 120, 1095, &NotesWindow::add);
+    QPushButton *removeButton = button("ARButton2", QStringLiteral("&Odstanit"), 1320, 1095, &NotesWindow::remove);
+    QPushButton *previousButton = button("ARButton3", QStringLiteral("<"), 2640, 495, &NotesWindow::previous);
+    previousButton->setToolTip(QStringLiteral("Předchozí záznam"));
+    previousButton->setAccessibleName(previousButton->toolTip());
+    QPushButton *nextButton = button("ARButton4", QStringLiteral(">"), 3240, 495, &NotesWindow::next);
+    nextButton->setToolTip(QStringLiteral("Následující záznam"));
+    nextButton->setAccessibleName(nextButton->toolTip());
+    QPushButton *dateButton = button("ARButton5", QStringLiteral("&Datum"), 3960, 1095, &NotesWindow::stampDate);
+
+    auto *print = new widgets::ArButton(QIcon(QStringLiteral(":/zorvatel/printer.png")), this);
+    print->setObjectName(QStringLiteral("ARButton6"));
+    print->setToolTip(QStringLiteral("Vytisknout poznámku"));
+    print->setAccessibleName(print->toolTip());
+    twips.place(print, 4440, 0, 615, 495);
+    print->setIconSize(QSize(24, 23));
+    connect(print, &QPushButton::clicked, this, &NotesWindow::tisk);
+
+    QWidget::setTabOrder(m_jump, m_name);
+    QWidget::setTabOrder(m_name, m_text);
+    QWidget::setTabOrder(m_text, addButton);
+    QWidget::setTabOrder(addButton, removeButton);
+    QWidget::setTabOrder(removeButton, previousButton);
+    QWidget::setTabOrder(previousButton, nextButton);
+    QWidget::setTabOrder(nextButton, dateButton);
+    QWidget::setTabOrder(dateButton, print);
+    m_editing = {addButton, removeButton, dateButton};
+
+    connect(m_notes, &store::RecordSet::currentRowChanged, this, &NotesWindow::showEditable);
+    connect(m_notes, &store::RecordSet::storeFailed, this, &NotesWindow::tellStoreFailed);
+
+    m_notes->setDatabaseName(store::applicationFile(m_services.applicationFolder, store::notesDatabaseName));
+    m_notes->setRecordSource(QStringLiteral("POZNAMKY"));
+    showEditable();
+}
+
+NotesWindow::~NotesWindow() = default;
+
+void NotesWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    widgets::centreOnScreen(this);
+    m_jump->setFocus();
+    load();
+}
+
+void NotesWindow::load()
+{
+    if (!m_notes->refresh()) {
+        showEditable();
+        tellOpenFailed();
+        return;
+    }
+    keepJumpText();
+}
+
+void NotesWindow::showEditable()
+{
+    // With no note to show, nothing can be typed into nowhere; with a file
+    // that did not open, nothing can be changed at all.
+    const bool usable = m_notes->isOpen() && m_notes->rows()->columnCount() > 0;
+    const bool editable = usable && (m_notes->hasCurrentRow() || m_notes->isAddingNew());
+    m_name->setReadOnly(!editable);
+    m_text->setReadOnly(!editable);
+    for (QWidget *button : std::as_const(m_editing))
+        button->setEnabled(usable);
+}
+
+void NotesWindow::keepJumpText()
+{
+    const QString shown = m_jumpText.isEmpty() ? jumpPrompt : m_jumpText;
+    m_jump->setCurrentIndex(-1);
+    m_jump->setEditText(shown);
+}
+
+void NotesWindow::tellStoreFailed()
+{
+    m_services.messageBoxes->show(
+        this,
+        {QStringLiteral("Poznámku se nepodařilo uložit: ") + reason(*m_notes)
+             + QStringLiteral("\nZměny zůstávají v okně a uloží se, až přejdete na jinou poznámku."),
+         caption, platform::MessageIcon::Exclamation, platform::MessageButtons::Ok});
+}
+
+void NotesWindow::tellOpenFailed()
+{
+    m_services.messageBoxes->show(this,
+                                  {QStringLiteral("Poznámky nelze otevřít: ") + reason(*m_notes), caption,
+                                   platform::MessageIcon::Exclamation, platform::MessageButtons::Ok});
+}
+
+void NotesWindow::next()
+{
+    m_notes->moveNext();
+    if (m_notes->eof())
+        m_notes->movePrevious();
+}
+
+void NotesWindow::previous()
+{
+    m_notes->movePrevious();
+    if (m_notes->bof())
+        m_notes->moveNext();
+}
+
+void NotesWindow::add()
+{
+    const platform::MessageAnswer answer = m_services.messageBoxes->show(
+        this,
+        {QStringLiteral("Zapište novou poznámku a klikněte na tlačítko vlevo."),
+         QStringLiteral("Zorvatel přidání záznamu"), platform::MessageIcon::None, platform::MessageButtons::OkCancel});
+    if (answer != platform::MessageAnswer::Ok)
+        return;
+    m_name->setFocus();
+    m_notes->addNew();
+}
+
+void NotesWindow::remove()
+{
+    const platform::MessageAnswer answer = m_services.messageBoxes->show(
+        this,
+        {QStringLiteral("Opravdu se má tento záznam odstranit ?"), QStringLiteral("Zorvatel odstranění záznamu"),
+         platform::MessageIcon::None, platform::MessageButtons::OkCancel});
+    if (answer != platform::MessageAnswer::Ok)
+        return;
+    // A note still being added was never stored: it is only dropped.
+    if (m_notes->isAddingNew()) {
+        m_notes->cancelNew();
+        return;
+    }
+    if (m_notes->deleteCurrent())
+        m_notes->moveNext();
+}
+
+void NotesWindow::stampDate()
+{
+    if (m_text->isReadOnly() || !m_services.clock)
+        return;
+    m_text->setPlainText(dateStamp(m_services.clock->today()) + QLatin1Char('\n') + m_text->toPlainText());
+}
+
+void NotesWindow::jumpTo(int entry)
+{
+    const QString key = m_entries->boundText(entry);
+    const qint64 mark = m_notes->bookmark();
+    // The table as it is now: a note deleted since is not found.
+    if (!m_notes->requery())
+        return;
+    m_notes->findFirst(QStringLiteral("ID = ") + key);
+    if (m_notes->noMatch()) {
+        if (m_services.beeper)
+            m_services.beeper->beep();
+        m_notes->setBookmark(mark);
+    }
+}
+
+void NotesWindow::tisk()
+{
+    if (m_services.printer)
+        printNote(*m_services.printer, m_name->text(), m_text->toPlainText());
+}
+
+void NotesWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_notes->storePendingEdits()) {
+        event->accept();
+        return;
+    }
+    // The edit could not be stored: the window stays, with the edit, even
+    // when the window that owns it goes.
+    event->ignore();
+    if (parentWidget()) {
+        setParent(nullptr, windowFlags());
+        show();
+    }
+}
+
+} // namespace zorvatel::notes

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QWidget>
+
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace zorvatel::platform {
+struct Services;
+}
+namespace zorvatel::store {
+class RecordSet;
+}
+namespace zorvatel::widgets {
+class BoundBoxes;
+class DataListModel;
+} // namespace zorvatel::widgets
+
+namespace zorvatel::notes {
+
+// The user's own notes, one at a time, over the table POZNAMKY of the notes
+// file beside the program. What the user types is stored when another note
+// is shown and when the window closes; a write that fails keeps the edit on
+// screen, says why, and stays on the note until it can be stored.
+class NotesWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit NotesWindow(const platform::Services &services, QWidget *parent = nullptr);
+    ~NotesWindow() override;
+
+    store::RecordSet *notes() const { return m_notes; }
+    QLineEdit *nameBox() const { return m_name; }
+    QPlainTextEdit *textBox() const { return m_text; }
+    QComboBox *jumpList() const { return m_jump; }
+
+    // The window's commands, as its buttons and jump list give them.
+    void next();
+    void previous();
+    void add();
+    void remove();
+    void stampDate();
+    void jumpTo(int entry);
+    void tisk();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void load();
+    void showEditable();
+    void keepJumpText();
+    void tellStoreFailed();
+    void tellOpenFailed();
+
+    const platform::Services &m_services;
+    store::RecordSet *m_notes = nullptr;
+    widgets::BoundBoxes *m_boxes = nullptr;
+    widgets::DataListModel *m_entries = nullptr;
+    QComboBox *m_jump = nullptr;
+    QLineEdit *m_name = nullptr;
+    QPlainTextEdit *m_text = nullptr;
+    QList<QWidget *> m_editing; // the buttons that change notes
+    QString m_jumpText;
+    bool m_loaded = false;
+};
+
+} // namespace zorvatel::notes
