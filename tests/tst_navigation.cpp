@@ -5,8 +5,10 @@
 #include "app/MenuTree.h"
 #include "app/Shell.h"
 #include "directories/DirectoryWindow.h"
+#include "notes/NotesWindow.h"
 #include "platform/CzechTexts.h"
 #include "platform/Twips.h"
+#include "store/RecordSet.h"
 #include "widgets/DataCombo.h"
 #include "widgets/TabbedContainer.h"
 
@@ -185,6 +187,7 @@ private Q_SLOTS:
     void qtTextsAreCzech();
     void everyKindOfWindowShows();
     void printEntryPrintsTheRecord();
+    void notesOpenOnceOwnedAndStoreWhenTheOwnerCloses();
     void everyCommandIsRoutedOrListedAsNotYetWired();
 
 private:
@@ -538,6 +541,34 @@ void TestNavigation::printEntryPrintsTheRecord()
     QCOMPARE(m_services->printer.documents(), 1);
     QVERIFY(m_services->messageBoxes.shown.isEmpty());
     QCOMPARE(openDirectoryWindows(), QStringList{QStringLiteral("frmBanky")});
+}
+
+void TestNavigation::notesOpenOnceOwnedAndStoreWhenTheOwnerCloses()
+{
+    const QString path = zorvatel::testing::makeNotesFile(m_dir.path(), {{QStringLiteral("Porada"), QString()}});
+    QVERIFY(!path.isEmpty());
+    QWidget *w = open(QStringLiteral("frmPsc"));
+    action(w, QStringLiteral("mnuPoznamky"))->trigger();
+    QWidget *notes = m_shell->windows().find(kindNamed(QStringLiteral("frmPoznamky")));
+    QVERIFY(notes);
+    QCOMPARE(notes->parentWidget(), w);
+    auto *button = w->findChild<QPushButton *>(QStringLiteral("ARButton4"));
+    QCOMPARE(button->text(), QStringLiteral("&Poznámka"));
+    button->click();
+    QCOMPARE(m_shell->windows().find(kindNamed(QStringLiteral("frmPoznamky"))), notes);
+    QCOMPARE(w->findChildren<zorvatel::notes::NotesWindow *>().size(), 1);
+
+    auto *name = notes->findChild<QLineEdit *>(QStringLiteral("Text1"));
+    QCOMPARE(name->text(), QStringLiteral("Porada"));
+    name->setText(QStringLiteral("Porada v pondělí"));
+    action(w, QStringLiteral("mnuMiin"))->trigger(); // switching closes the owner, and the notes with it
+    QVERIFY(!m_shell->windows().isOpen(kindNamed(QStringLiteral("frmPoznamky"))));
+    zorvatel::store::RecordSet stored;
+    stored.setDatabaseName(path);
+    stored.setReadOnly(true);
+    stored.setRecordSource(QStringLiteral("Select NAZEV FROM POZNAMKY"));
+    QVERIFY(stored.refresh());
+    QCOMPARE(stored.field(QStringLiteral("NAZEV")), QStringLiteral("Porada v pondělí"));
 }
 
 void TestNavigation::everyCommandIsRoutedOrListedAsNotYetWired()

@@ -4,9 +4,12 @@ namespace zorvatel::app {
 
 const QList<WindowKind> &allWindowKinds()
 {
-    static const QList<WindowKind> kinds{WindowKind::Logo,  WindowKind::Splash,  WindowKind::Terminate,
-                                         WindowKind::Pause, WindowKind::Chooser, WindowKind::Ministerstva,
-                                         WindowKind::Banky, WindowKind::Psc,     WindowKind::Fu};
+    static const QList<WindowKind> kinds = [] {
+        QList<WindowKind> all;
+        for (int kind = 0; kind <= int(lastWindowKind); ++kind)
+            all.append(WindowKind(kind));
+        return all;
+    }();
     return kinds;
 }
 

@@ -23,6 +23,8 @@ enum class WindowKind {
     Fu,
     Notes,
 };
+// The last of the kinds above: a new kind goes before it, or becomes it.
+inline constexpr WindowKind lastWindowKind = WindowKind::Notes;
 
 const QList<WindowKind> &allWindowKinds();
 QString windowName(WindowKind kind);

@@ -95,7 +95,7 @@ NotesWindow::NotesWindow(const platform::Services &services, QWidget *parent)
     twips.place(m_jump, 1680, 600, 3375, 315);
     jumpLabel->setBuddy(m_jump);
     // The list follows the notes; what its field shows stays.
-    connect(m_jump, &QComboBox::editTextChanged, this, [this](const QString &text) { m_jumpText = text; });
+    connect(m_jump->lineEdit(), &QLineEdit::textEdited, this, [this](const QString &text) { m_jumpText = text; });
     connect(m_entries, &QAbstractItemModel::modelReset, this, &NotesWindow::keepJumpText);
     connect(m_jump, &QComboBox::activated, this, &NotesWindow::jumpTo);
 
@@ -191,12 +191,12 @@ void NotesWindow::showEditable()
 {
     // With no note to show, nothing can be typed into nowhere; with a file
     // that did not open, nothing can be changed at all.
-    const bool usable = m_notes->isOpen() && m_notes->rows()->columnCount() > 0;
-    const bool editable = usable && (m_notes->hasCurrentRow() || m_notes->isAddingNew());
+    m_usable = m_notes->isOpen() && m_notes->rows()->columnCount() > 0;
+    const bool editable = m_usable && (m_notes->hasCurrentRow() || m_notes->isAddingNew());
     m_name->setReadOnly(!editable);
     m_text->setReadOnly(!editable);
     for (QWidget *button : std::as_const(m_editing))
-        button->setEnabled(usable);
+        button->setEnabled(m_usable);
 }
 
 void NotesWindow::keepJumpText()
@@ -238,6 +238,8 @@ void NotesWindow::previous()
 
 void NotesWindow::add()
 {
+    if (!m_usable)
+        return;
     const platform::MessageAnswer answer = m_services.messageBoxes->show(
         this,
         {QStringLiteral("Zapište novou poznámku a klikněte na tlačítko vlevo."),
@@ -250,6 +252,8 @@ void NotesWindow::add()
 
 void NotesWindow::remove()
 {
+    if (!m_usable)
+        return;
     const platform::MessageAnswer answer = m_services.messageBoxes->show(
         this,
         {QStringLiteral("Opravdu se má tento záznam odstranit ?"), QStringLiteral("Zorvatel odstranění záznamu"),
@@ -275,6 +279,7 @@ void NotesWindow::stampDate()
 void NotesWindow::jumpTo(int entry)
 {
     const QString key = m_entries->boundText(entry);
+    m_jumpText = m_entries->shownText(entry);
     const qint64 mark = m_notes->bookmark();
     // The table as it is now: a note deleted since is not found.
     if (!m_notes->requery())

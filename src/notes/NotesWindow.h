@@ -66,6 +66,7 @@ private:
     QList<QWidget *> m_editing; // the buttons that change notes
     QString m_jumpText;
     bool m_loaded = false;
+    bool m_usable = false; // the notes file opened with its table
 };
 
 } // namespace zorvatel::notes

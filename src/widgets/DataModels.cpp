@@ -64,6 +64,7 @@ QVariant DataListModel::data(const QModelIndex &index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
+    case Qt::EditRole: // what an editable combo box puts into its field
     case Qt::AccessibleTextRole:
     case Qt::ToolTipRole: // a long name does not fit the narrow list
         return shownText(index.row());

@@ -83,6 +83,7 @@ TestServices::TestServices(const QString &applicationFolder)
     services.helpFile = &helpFile;
     services.process = &process;
     services.printer = &printer;
+    services.clock = &clock;
 }
 
 QStringList pdfText(const QString &pdf)

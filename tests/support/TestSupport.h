@@ -3,6 +3,7 @@
 #include "StoreFixtures.h"
 
 #include "platform/Beeper.h"
+#include "platform/Clock.h"
 #include "platform/HelpFile.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Printer.h"
@@ -70,6 +71,13 @@ private:
     int m_documents = 0;
 };
 
+class FixedClock final : public platform::Clock
+{
+public:
+    QDate today() const override { return date; }
+    QDate date{1999, 12, 24};
+};
+
 // A full set of doubles, wired as main() wires the real services.
 struct TestServices
 {
@@ -80,6 +88,7 @@ struct TestServices
     platform::HelpFile helpFile;
     RecordingProcess process;
     RecordingPrinter printer;
+    FixedClock clock;
     platform::Services services;
 };
 

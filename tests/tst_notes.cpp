@@ -1,0 +1,515 @@
+#include "TestSupport.h"
+
+#include "notes/NotePrintout.h"
+#include "notes/NotesWindow.h"
+#include "platform/PagePrinter.h"
+#include "platform/Twips.h"
+#include "store/Database.h"
+#include "store/RecordSet.h"
+#include "store/RecordTable.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <map>
+#include <memory>
+
+#include <signal.h>
+#include <sqlite3.h>
+
+using zorvatel::notes::NotesWindow;
+using zorvatel::platform::MessageAnswer;
+using zorvatel::store::RecordSet;
+using zorvatel::testing::TestServices;
+
+namespace {
+
+// The notes as the file holds them, read by another connection: "ID:name:text".
+QStringList notesInFile(const QString &path)
+{
+    RecordSet reader;
+    reader.setDatabaseName(path);
+    reader.setReadOnly(true);
+    reader.setRecordSource(QStringLiteral("Select ID, NAZEV, TEXT FROM POZNAMKY ORDER BY ID"));
+    reader.refresh();
+    QStringList notes;
+    for (int row = 0; row < reader.recordCount(); ++row)
+        notes << reader.rows()->text(row, 0) + QLatin1Char(':') + reader.rows()->text(row, 1) + QLatin1Char(':')
+                + reader.rows()->text(row, 2);
+    return notes;
+}
+
+QString integrity(const QString &path)
+{
+    QString error;
+    const auto db = zorvatel::store::Database::create(path, &error);
+    const auto rows = db ? db->query(QStringLiteral("PRAGMA integrity_check"), &error) : nullptr;
+    return rows && rows->rowCount() > 0 ? rows->text(0, 0) : error;
+}
+
+} // namespace
+
+class TestNotes : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void opensOnTheFirstNoteWithItsControls();
+    void stepsStopAtBothEnds();
+    void addStoresANewNoteOnAMove();
+    void addCancelledChangesNothing();
+    void deletingTheLastNoteLeavesNoneCurrent();
+    void aNoteBeingAddedAndDeletedNeverReachesTheTable();
+    void renamingIsStoredOnAMoveAndOnClose();
+    void dateStampsGoAtTheHeadOfTheText();
+    void jumpListFindsNotesAndBeepsForAGoneOne();
+    void printoutCarriesNameAndText();
+    void longNotePrintsOverPages();
+    void emptyTableLeavesNothingToTypeInto();
+    void badNotesFileIsReportedAndLeftAlone_data();
+    void badNotesFileIsReportedAndLeftAlone();
+    void lockedFileKeepsTheEditUntilItCanBeStored();
+    void noteStoredByAMoveSurvivesAKill();
+    void randomEditingMatchesAModel();
+
+private:
+    NotesWindow &open();
+    QPushButton *button(const char *name) const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_path;
+    std::unique_ptr<TestServices> m_services;
+    std::unique_ptr<NotesWindow> m_window;
+};
+
+void TestNotes::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_path = zorvatel::testing::makeNotesFile(m_dir->path(),
+                                              {{QStringLiteral("Nákup"), QStringLiteral("chléb\r\nmléko")},
+                                               {QStringLiteral("Porada"), QStringLiteral("v úterý")},
+                                               {QStringLiteral("Řemeslník"), QStringLiteral("zavolat")}});
+    QVERIFY(!m_path.isEmpty());
+    m_services = std::make_unique<TestServices>(m_dir->path());
+}
+
+void TestNotes::cleanup()
+{
+    m_window.reset();
+    m_services.reset();
+    m_dir.reset();
+}
+
+NotesWindow &TestNotes::open()
+{
+    m_window = std::make_unique<NotesWindow>(m_services->services);
+    m_window->show();
+    return *m_window;
+}
+
+QPushButton *TestNotes::button(const char *name) const
+{
+    return m_window->findChild<QPushButton *>(QString::fromLatin1(name));
+}
+
+void TestNotes::opensOnTheFirstNoteWithItsControls()
+{
+    NotesWindow &w = open();
+    QCOMPARE(w.windowTitle(), QStringLiteral("Zorvatel správa vlastních poznámek"));
+    QCOMPARE(w.nameBox()->text(), QStringLiteral("Nákup"));
+    // A CR LF in the file is a line break on screen.
+    QCOMPARE(w.textBox()->toPlainText(), QStringLiteral("chléb\nmléko"));
+    QCOMPARE(w.jumpList()->currentText(), QStringLiteral("Vyberte dle názvu poznámky"));
+    QCOMPARE(w.jumpList()->count(), 3);
+    QCOMPARE(QApplication::focusWidget() == w.jumpList() || w.jumpList()->hasFocus() || !w.isActiveWindow(), true);
+    QCOMPARE(button("ARButton1")->text(), QStringLiteral("Přidat"));
+    QCOMPARE(button("ARButton2")->text(), QStringLiteral("&Odstanit"));
+    QCOMPARE(button("ARButton3")->toolTip(), QStringLiteral("Předchozí záznam"));
+    QCOMPARE(button("ARButton4")->toolTip(), QStringLiteral("Následující záznam"));
+    QCOMPARE(button("ARButton5")->text(), QStringLiteral("&Datum"));
+    QCOMPARE(button("ARButton6")->accessibleName(), QStringLiteral("Vytisknout poznámku"));
+    QCOMPARE(w.size(), zorvatel::platform::Twips().toPixels(5190, 5580));
+    // Tab order: jump list, name, text, then the buttons left to right.
+    QList<QWidget *> order;
+    QWidget *widget = w.jumpList();
+    do {
+        if (widget->focusPolicy() & Qt::TabFocus && !w.jumpList()->isAncestorOf(widget))
+            order << widget;
+        widget = widget->nextInFocusChain();
+    } while (widget != w.jumpList() && order.size() < 20);
+    QCOMPARE(order, (QList<QWidget *>{w.nameBox(), w.textBox(), button("ARButton1"), button("ARButton2"),
+                                      button("ARButton3"), button("ARButton4"), button("ARButton5"),
+                                      button("ARButton6"), w.jumpList()})
+                        .mid(0, order.size()));
+    QCOMPARE(order.size(), 8);
+}
+
+void TestNotes::stepsStopAtBothEnds()
+{
+    NotesWindow &w = open();
+    w.previous();
+    QCOMPARE(w.nameBox()->text(), QStringLiteral("Nákup"));
+    w.next();
+    w.next();
+    QCOMPARE(w.nameBox()->text(), QStringLiteral("Řemeslník"));
+    w.next();
+    QCOMPARE(w.nameBox()->text(), QStringLiteral("Řemeslník"));
+    w.previous();
+    QCOMPARE(w.nameBox()->text(), QStringLiteral("Porada"));
+}
+
+void TestNotes::addStoresANewNoteOnAMove()
+{
+    NotesWindow &w = open();
+    button("ARButton1")->click();
+    const zorvatel::platform::Message asked = m_services->messageBoxes.shown.value(0);
+    QCOMPARE(asked.text, QStringLiteral("Zapište novou poznámku a klikněte na tlačítko vlevo."));
+    QCOMPARE(asked.title, QStringLiteral("Zorvatel přidání záznamu"));
+    QCOMPARE(asked.icon, zorvatel::platform::MessageIcon::None);
+    QCOMPARE(asked.buttons, zorvatel::platform::MessageButtons::OkCancel);
+    QCOMPARE(w.nameBox()->text(), QString());
+    QVERIFY(!w.nameBox()->isReadOnly());
+
+    w.nameBox()->insert(QStringLiteral("Dovolená"));
+    w.textBox()->insertPlainText(QStringLiteral("červenec"));
+    QCOMPARE(notesInFile(m_path).size(), 3);
+    button("ARButton4")->click(); // ">"
+    const QStringList stored = notesInFile(m_path);
+    QCOMPARE(stored.size(), 4);
+    QCOMPARE(stored.last(), QStringLiteral("4:Dovolená:červenec"));
+    // The new note is the last; ">" from it stays on it.
+    QCOMPARE(w.nameBox()->text(), QStringLiteral("Dovolená"));
+    QCOMPARE(w.jumpList()->count(), 4);
+}
+
+void TestNotes::addCancelledChangesNothing()
+{
+    NotesWindow &w = open();
+    w.next();
+    m_services->messageBoxes.answers = {MessageAnswer::Cancel};
+    w.add();
+    QCOMPARE(w.nameBox()->text(), QStringLiteral("Porada"));
+    QVERIFY(!w.notes()->isAddingNew());
+    w.next();
+    QCOMPARE(notesInFile(m_path).size(), 3);
+}
+
+void TestNotes::deletingTheLastNoteLeavesNoneCurrent()
+{
+    NotesWindow &w = open();
+    w.next();
+    w.next();
+    button("ARButton2")->click();
+    const zorvatel::platform::Message asked = m_services->messageBoxes.shown.value(0);
+    QCOMPARE(asked.text, QStringLiteral("Opravdu se má tento záznam odstranit ?"));
+    QCOMPARE(asked.title, QStringLiteral("Zorvatel odstranění záznamu"));
+    QCOMPARE(notesInFile(m_path).size(), 2);
+    QVERIFY(!w.notes()->hasCurrentRow());
+    QCOMPARE(w.nameBox()->text(), QString());
+    QVERIFY(w.nameBox()->isReadOnly() && w.textBox()->isReadOnly());
+    QCOMPARE(w.jumpList()->count(), 2);
+
+    w.previous();
+    QCOMPARE(w.nameBox()->text(), QStringLiteral("Porada"));
+    QVERIFY(!w.nameBox()->isReadOnly());
+
+    // Storno deletes nothing.
+    m_services->messageBoxes.answers = {MessageAnswer::Cancel};
+    w.remove();
+    QCOMPARE(notesInFile(m_path).size(), 2);
+}
+
+void TestNotes::aNoteBeingAddedAndDeletedNeverReachesTheTable()
+{
+    NotesWindow &w = open();
+    w.next();
+    w.add();
+    w.nameBox()->setText(QStringLiteral("omylem"));
+    w.remove();
+    QCOMPARE(notesInFile(m_path).size(), 3);
+    QCOMPARE(w.nameBox()->text(), QStringLiteral("Porada"));
+    w.next();
+    QCOMPARE(notesInFile(m_path).size(), 3);
+}
+
+void TestNotes::renamingIsStoredOnAMoveAndOnClose()
+{
+    NotesWindow &w = open();
+    w.nameBox()->setText(QStringLiteral("Nákup na víkend"));
+    QCOMPARE(notesInFile(m_path).first(), QStringLiteral("1:Nákup:chléb\r\nmléko"));
+    w.next();
+    QCOMPARE(notesInFile(m_path).first(), QStringLiteral("1:Nákup na víkend:chléb\r\nmléko"));
+    QCOMPARE(w.jumpList()->itemText(0), QStringLiteral("Nákup na víkend"));
+
+    w.textBox()->setPlainText(QStringLiteral("ve středu\nv 10:00"));
+    w.close();
+    QCOMPARE(notesInFile(m_path).at(1), QStringLiteral("2:Porada:ve středu\r\nv 10:00"));
+}
+
+void TestNotes::dateStampsGoAtTheHeadOfTheText()
+{
+    NotesWindow &w = open();
+    w.next();
+    button("ARButton5")->click();
+    m_services->clock.date = QDate(2026, 1, 4);
+    button("ARButton5")->click();
+    QCOMPARE(w.textBox()->toPlainText(), QStringLiteral("01-04-2026\n12-24-1999\nv úterý"));
+    w.next();
+    QCOMPARE(notesInFile(m_path).at(1), QStringLiteral("2:Porada:01-04-2026\r\n12-24-1999\r\nv úterý"));
+    QCOMPARE(zorvatel::notes::dateStamp(QDate(1999, 12, 24)), QStringLiteral("12-24-1999"));
+}
+
+void TestNotes::jumpListFindsNotesAndBeepsForAGoneOne()
+{
+    NotesWindow &w = open();
+    w.jumpTo(2);
+    QCOMPARE(w.nameBox()->text(), QStringLiteral("Řemeslník"));
+    QCOMPARE(m_services->beeper.beeps, 0);
+
+    // Another program deletes "Porada"; the list still offers it.
+    QVERIFY(zorvatel::testing::runSql(m_path, {QStringLiteral("DELETE FROM POZNAMKY WHERE ID = 2")}));
+    QCOMPARE(w.jumpList()->itemText(1), QStringLiteral("Porada"));
+    w.jumpTo(1);
+    QCOMPARE(m_services->beeper.beeps, 1);
+    QCOMPARE(w.nameBox()->text(), QStringLiteral("Řemeslník"));
+    QCOMPARE(notesInFile(m_path).size(), 2);
+}
+
+void TestNotes::printoutCarriesNameAndText()
+{
+    NotesWindow &w = open();
+    w.nameBox()->setText(QStringLiteral("Nákup (neuloženo)"));
+    button("ARButton6")->click();
+    const QStringList calls = m_services->printer.calls;
+    QCOMPARE(calls.at(4), QStringLiteral("print [5]|Zorvatel - poznámka open"));
+    QCOMPARE(calls.at(11), QStringLiteral("print [5]|Název : |Nákup (neuloženo) end"));
+    QCOMPARE(calls.at(13), QStringLiteral("print [5]|Text : |chléb\nmléko end"));
+    QCOMPARE(calls.last(), QStringLiteral("enddoc"));
+    QCOMPARE(m_services->printer.documents(), 1);
+    // Printing stores nothing.
+    QCOMPARE(notesInFile(m_path).first(), QStringLiteral("1:Nákup:chléb\r\nmléko"));
+}
+
+void TestNotes::longNotePrintsOverPages()
+{
+    QStringList lines;
+    for (int i = 1; i <= 120; ++i)
+        lines << QStringLiteral("řádek %1: ").arg(i) + QString(30, QLatin1Char('x')) + QStringLiteral(" konec");
+    const QString pdf = m_dir->filePath(QStringLiteral("poznamka.pdf"));
+    zorvatel::platform::PagePrinter printer = zorvatel::platform::PagePrinter::toPdf(pdf);
+    QVERIFY(zorvatel::notes::printNote(printer, QStringLiteral("Dlouhá"), lines.join(QStringLiteral("\r\n"))));
+    const QStringList text = zorvatel::testing::pdfText(pdf);
+    QCOMPARE(text.at(3), QStringLiteral("Text : ") + lines.first());
+    for (int i = 1; i < lines.size(); ++i)
+        QCOMPARE(text.at(3 + i), lines.at(i));
+    QCOMPARE(text.last(), QStringLiteral("K.R.T. veř. obch. spol. Tel./FAX: +420 012 345 678"));
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    QVERIFY(info.waitForFinished(30000));
+    QVERIFY(QString::fromUtf8(info.readAllStandardOutput())
+                .contains(QRegularExpression(QStringLiteral("Pages:\\s+[2-9]"))));
+}
+
+void TestNotes::emptyTableLeavesNothingToTypeInto()
+{
+    QVERIFY(zorvatel::testing::runSql(m_path, {QStringLiteral("DELETE FROM POZNAMKY")}));
+    NotesWindow &w = open();
+    QVERIFY(w.nameBox()->isReadOnly() && w.textBox()->isReadOnly());
+    w.next();
+    w.previous();
+    w.remove();
+    w.stampDate();
+    QCOMPARE(w.textBox()->toPlainText(), QString());
+    w.add();
+    QVERIFY(!w.nameBox()->isReadOnly());
+    w.nameBox()->setText(QStringLiteral("první"));
+    w.close();
+    QCOMPARE(notesInFile(m_path), QStringList{QStringLiteral("4:první:")});
+}
+
+void TestNotes::badNotesFileIsReportedAndLeftAlone_data()
+{
+    QTest::addColumn<QByteArray>("content"); // empty: no file
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << QByteArray() << QStringLiteral("neexistuje");
+    QTest::newRow("not a database") << QByteArray("to není databáze\n").repeated(100)
+                                    << QStringLiteral("není databáze");
+    QTest::newRow("no notes table") << QByteArray("(other)") << QStringLiteral("chybí tabulka");
+}
+
+void TestNotes::badNotesFileIsReportedAndLeftAlone()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
+    QFile::remove(m_path);
+    if (content == "(other)") {
+        QVERIFY(zorvatel::testing::runSql(m_path, {QStringLiteral("CREATE TABLE JINE (A TEXT)")}));
+    } else if (!content.isEmpty()) {
+        QFile file(m_path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    QFile before(m_path);
+    const QByteArray bytes = before.open(QIODevice::ReadOnly) ? before.readAll() : QByteArray();
+    before.close();
+
+    NotesWindow &w = open();
+    QCOMPARE(m_services->messageBoxes.shown.size(), 1);
+    QVERIFY2(m_services->messageBoxes.shown.first().text.contains(reason),
+             qPrintable(m_services->messageBoxes.shown.first().text));
+    QVERIFY(w.nameBox()->isReadOnly() && w.textBox()->isReadOnly());
+    QVERIFY(!button("ARButton1")->isEnabled());
+    w.add();
+    w.next();
+    w.close();
+    QCOMPARE(m_services->messageBoxes.shown.size(), 1);
+    QCOMPARE(QFile::exists(m_path), !content.isEmpty());
+    QFile after(m_path);
+    QCOMPARE(after.open(QIODevice::ReadOnly) ? after.readAll() : QByteArray(), bytes);
+}
+
+void TestNotes::lockedFileKeepsTheEditUntilItCanBeStored()
+{
+    NotesWindow &w = open();
+    sqlite3 *other = nullptr;
+    QCOMPARE(sqlite3_open_v2(m_path.toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    w.nameBox()->setText(QStringLiteral("Nákup – upraveno"));
+    w.next();
+    // Not stored: the edit stays on screen, on the same note, and the user is told.
+    QCOMPARE(m_services->messageBoxes.shown.size(), 1);
+    QVERIFY(m_services->messageBoxes.shown.first().text.contains(QStringLiteral("jiný program")));
+    QCOMPARE(w.nameBox()->text(), QStringLiteral("Nákup – upraveno"));
+    QCOMPARE(w.notes()->bookmark(), 1);
+
+    QCOMPARE(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close_v2(other);
+    w.next();
+    QCOMPARE(notesInFile(m_path).first(), QStringLiteral("1:Nákup – upraveno:chléb\r\nmléko"));
+    QCOMPARE(w.nameBox()->text(), QStringLiteral("Porada"));
+    QCOMPARE(m_services->messageBoxes.shown.size(), 1);
+}
+
+void TestNotes::noteStoredByAMoveSurvivesAKill()
+{
+    QProcess writer;
+    writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    writer.setProcessEnvironment(environment);
+    writer.start(QStringLiteral(ZORVATEL_NOTES_WRITER), {m_dir->path()});
+    QVERIFY(writer.waitForStarted());
+    QByteArray said;
+    while (!said.contains('\n') && writer.waitForReadyRead(30000))
+        said += writer.readAllStandardOutput();
+    QCOMPARE(said.trimmed(), QByteArray("stored"));
+    ::kill(static_cast<pid_t>(writer.processId()), SIGKILL);
+    QVERIFY(writer.waitForFinished(10000));
+    QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
+
+    QCOMPARE(notesInFile(m_path).last(), QStringLiteral("4:Přežije:i konec bez rozloučení"));
+    QCOMPARE(integrity(m_path), QStringLiteral("ok"));
+}
+
+void TestNotes::randomEditingMatchesAModel()
+{
+    struct Note
+    {
+        QString name;
+        QString text;
+    };
+    std::map<qint64, Note> model;
+    for (const QString &note : notesInFile(m_path)) {
+        const QStringList parts = note.split(QLatin1Char(':'));
+        model[parts.at(0).toLongLong()] = {parts.at(1), parts.at(2)};
+    }
+    qint64 lastId = 3;
+
+    NotesWindow &w = open();
+    const quint32 seed = QRandomGenerator::global()->generate();
+    qInfo("seed %u", seed);
+    QRandomGenerator random(seed);
+    const auto word = [&] {
+        static const QStringList words{QStringLiteral("řeka"),    QStringLiteral("Žďár"), QStringLiteral("kůň"),
+                                       QStringLiteral("pondělí"), QStringLiteral("a\nb"), QString()};
+        return words.at(random.bounded(words.size()));
+    };
+    // What leaving the shown note stores, as the model has it.
+    const auto leave = [&] {
+        const QString name = w.nameBox()->text();
+        const QString text = w.textBox()->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+        if (w.notes()->isAddingNew()) {
+            if (!name.isEmpty() || !text.isEmpty())
+                model[++lastId] = {name, text};
+        } else if (w.notes()->hasCurrentRow()) {
+            model[w.notes()->bookmark()] = {name, text};
+        }
+    };
+
+    for (int step = 0; step < 1000; ++step) {
+        switch (random.bounded(7)) {
+        case 0:
+            if (!w.nameBox()->isReadOnly())
+                w.nameBox()->setText(word() + word());
+            break;
+        case 1:
+            if (!w.textBox()->isReadOnly())
+                w.textBox()->setPlainText(word() + QLatin1Char(' ') + word());
+            break;
+        case 2:
+            leave();
+            w.next();
+            break;
+        case 3:
+            leave();
+            w.previous();
+            break;
+        case 4:
+            if (w.jumpList()->count() > 0) {
+                leave();
+                w.jumpTo(int(random.bounded(w.jumpList()->count())));
+            }
+            break;
+        case 5:
+            leave();
+            w.add();
+            break;
+        case 6:
+            if (w.notes()->isAddingNew()) {
+                w.remove();
+            } else {
+                const bool current = w.notes()->hasCurrentRow();
+                const qint64 id = w.notes()->bookmark();
+                leave();
+                w.remove();
+                if (current)
+                    model.erase(id);
+            }
+            break;
+        }
+    }
+    leave();
+    w.close();
+
+    QStringList expected;
+    for (const auto &[id, note] : model)
+        expected << QString::number(id) + QLatin1Char(':') + note.name + QLatin1Char(':') + note.text;
+    QCOMPARE(notesInFile(m_path), expected);
+    QCOMPARE(integrity(m_path), QStringLiteral("ok"));
+    QCOMPARE(m_services->beeper.beeps, 0);
+    QVERIFY(m_services->messageBoxes.shown.size() >= 1);
+}
+
+QTEST_MAIN(TestNotes)
+#include "tst_notes.moc"
