@@ -147,10 +147,10 @@ void TestNotes::opensOnTheFirstNoteWithItsControls()
             order << widget;
         widget = widget->nextInFocusChain();
     } while (widget != w.jumpList() && order.size() < 20);
-    QCOMPARE(order, (QList<QWidget *>{w.nameBox(), w.textBox(), button("ARButton1"), button("ARButton2"),
-                                      button("ARButton3"), button("ARButton4"), button("ARButton5"),
-                                      button("ARButton6"), w.jumpList()})
-                        .mid(0, order.size()));
+    QCOMPARE(order,
+             (QList<QWidget *>{w.nameBox(), w.textBox(), button("ARButton1"), button("ARButton2"), button("ARButton3"),
+                               button("ARButton4"), button("ARButton5"), button("ARButton6"), w.jumpList()})
+                 .mid(0, order.size()));
     QCOMPARE(order.size(), 8);
 }
 
