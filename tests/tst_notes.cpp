@@ -46,6 +46,19 @@ QStringList notesInFile(const QString &path)
     return notes;
 }
 
+// The notes as the window's record set holds them in memory, in the same form.
+QStringList notesInMemory(const RecordSet &notes)
+{
+    const auto &rows = *notes.rows();
+    const int id = rows.columnIndex(QStringLiteral("ID"));
+    const int name = rows.columnIndex(QStringLiteral("NAZEV"));
+    const int text = rows.columnIndex(QStringLiteral("TEXT"));
+    QStringList all;
+    for (int row = 0; row < rows.rowCount(); ++row)
+        all << rows.text(row, id) + QLatin1Char(':') + rows.text(row, name) + QLatin1Char(':') + rows.text(row, text);
+    return all;
+}
+
 QString integrity(const QString &path)
 {
     QString error;
@@ -458,6 +471,10 @@ void TestNotes::randomEditingMatchesAModel()
     };
 
     for (int step = 0; step < 1000; ++step) {
+        // What a write did is put into the rows in memory, not read again:
+        // they must stay what the file holds.
+        if (step % 50 == 0)
+            QCOMPARE(notesInMemory(*w.notes()), notesInFile(m_path));
         switch (random.bounded(7)) {
         case 0:
             if (!w.nameBox()->isReadOnly())

@@ -86,6 +86,9 @@ NotesWindow::NotesWindow(const platform::Services &services, QWidget *parent)
     m_jump->setEditable(true);
     m_jump->setInsertPolicy(QComboBox::NoInsert);
     m_jump->setCompleter(nullptr);
+    // The box keeps its designed width: measuring every note's name for it
+    // would cost a moment per thousand notes.
+    m_jump->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_jump->setAccessibleName(QStringLiteral("Přejít k poznámce"));
     m_entries = new widgets::DataListModel(this);
     m_entries->setSource(m_notes, QStringLiteral("NAZEV"), QStringLiteral("ID"));

@@ -240,7 +240,11 @@ bool RecordSet::deleteCurrent()
     if (!write(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quotedIdentifier(table), quotedIdentifier(keyColumn)),
                {keyOf(row)}, nullptr))
         return false;
-    run();
+    // The row leaves the rows in memory as it left the table.
+    if (auto rows = m_rows->withoutRow(row))
+        m_rows = std::move(rows);
+    else
+        run();
     standAfterRun(row, true);
     return true;
 }
@@ -289,6 +293,7 @@ bool RecordSet::storePendingEdits()
     }
     qint64 key = m_adding ? 0 : keyOf(m_position);
     bool ok = false;
+    bool rowsPatched = false;
     if (!m_adding) {
         QStringList assignments;
         for (const QString &column : std::as_const(columns))
@@ -311,21 +316,51 @@ bool RecordSet::storePendingEdits()
                 }
             }
             ok = write(insertStatement(table, columns), values, &key);
+        } else if (ok) {
+            rowsPatched = patchRow(m_position, columns, values, key);
         }
     } else {
         ok = write(insertStatement(table, columns), values, &key);
+        // A new row has the highest key, and the table yields it last.
+        const int last = recordCount() - 1;
+        if (ok && (last < 0 || keyOf(last) < key))
+            rowsPatched = patchRow(recordCount(), columns, values, key);
     }
     if (!ok) {
         Q_EMIT storeFailed();
         return false;
     }
     m_adding = false;
-    // Read the rows again and stand on the row just written.
-    run();
+    // The rows in memory as the table holds them now; when they cannot be
+    // patched, they are read again.
+    if (!rowsPatched)
+        run();
     m_position = rowOfKey(key);
     if (m_position < 0)
         m_position = recordCount() > 0 ? 0 : -1;
     Q_EMIT refreshed();
+    return true;
+}
+
+bool RecordSet::patchRow(int row, const QStringList &columns, const QVariantList &values, qint64 key)
+{
+    QList<QByteArray> cells;
+    for (int c = 0; c < m_rows->columnCount(); ++c) {
+        const QString &name = m_rows->columnNames().at(c);
+        const qsizetype edited = columns.indexOf(name);
+        if (name == keyColumn)
+            cells << QByteArray::number(key);
+        else if (edited >= 0)
+            cells << values.at(edited).toString().toUtf8();
+        else if (row < recordCount())
+            cells << QByteArray(m_rows->cell(row, c).data(), qsizetype(m_rows->cell(row, c).size()));
+        else
+            cells << QByteArray();
+    }
+    auto rows = row < recordCount() ? m_rows->withRowReplaced(row, cells) : m_rows->withRowAppended(cells);
+    if (!rows)
+        return false;
+    m_rows = std::move(rows);
     return true;
 }
 

@@ -135,6 +135,9 @@ Q_SIGNALS:
 private:
     bool run();
     bool write(const QString &sql, const QVariantList &values, qint64 *insertedId);
+    // Puts a written row into the rows in memory (row == recordCount():
+    // after the last); false when it cannot.
+    bool patchRow(int row, const QStringList &columns, const QVariantList &values, qint64 key);
     // After the rows were read anew: stands on a row and tells everyone.
     void standAfterRun(int position, bool onDeleted);
     void setPosition(int position);

@@ -13,6 +13,62 @@ std::shared_ptr<const RecordTable> RecordTable::empty()
     return none;
 }
 
+void RecordTable::appendCell(const char *text, size_t size)
+{
+    m_text.append(text, size);
+    m_ends.push_back(static_cast<uint32_t>(m_text.size()));
+}
+
+std::shared_ptr<const RecordTable> RecordTable::copy(int skip, int replace, const QList<QByteArray> *cells) const
+{
+    auto table = std::make_shared<RecordTable>();
+    table->m_columns = m_columns;
+    const int columns = columnCount();
+    size_t extra = 0;
+    if (cells) {
+        for (const QByteArray &cell : *cells)
+            extra += static_cast<size_t>(cell.size());
+    }
+    if (m_text.size() + extra > std::numeric_limits<uint32_t>::max())
+        return nullptr;
+    const auto putCells = [&] {
+        for (int c = 0; c < columns; ++c) {
+            const QByteArray cell = cells->value(c);
+            table->appendCell(cell.constData(), static_cast<size_t>(cell.size()));
+        }
+        ++table->m_rows;
+    };
+    for (int row = 0; row < m_rows; ++row) {
+        if (row == replace) {
+            putCells();
+        } else if (row != skip) {
+            for (int c = 0; c < columns; ++c) {
+                const std::string_view value = cell(row, c);
+                table->appendCell(value.data(), value.size());
+            }
+            ++table->m_rows;
+        }
+    }
+    if (cells && replace == m_rows)
+        putCells();
+    return table;
+}
+
+std::shared_ptr<const RecordTable> RecordTable::withRowReplaced(int row, const QList<QByteArray> &cells) const
+{
+    return row >= 0 && row < m_rows ? copy(-1, row, &cells) : nullptr;
+}
+
+std::shared_ptr<const RecordTable> RecordTable::withRowAppended(const QList<QByteArray> &cells) const
+{
+    return copy(-1, m_rows, &cells);
+}
+
+std::shared_ptr<const RecordTable> RecordTable::withoutRow(int row) const
+{
+    return row >= 0 && row < m_rows ? copy(row, -1, nullptr) : nullptr;
+}
+
 std::shared_ptr<const RecordTable> RecordTable::read(sqlite3_stmt *statement, QString *error)
 {
     auto table = std::make_shared<RecordTable>();

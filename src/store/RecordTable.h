@@ -24,6 +24,13 @@ public:
     static std::shared_ptr<const RecordTable> read(sqlite3_stmt *statement, QString *error);
     static std::shared_ptr<const RecordTable> empty();
 
+    // Copies of a table with one row changed, added at the end, or taken
+    // out: what a write did, without reading the whole table again. The
+    // cells are given as UTF-8 text, one per column.
+    std::shared_ptr<const RecordTable> withRowReplaced(int row, const QList<QByteArray> &cells) const;
+    std::shared_ptr<const RecordTable> withRowAppended(const QList<QByteArray> &cells) const;
+    std::shared_ptr<const RecordTable> withoutRow(int row) const;
+
     int rowCount() const { return m_rows; }
     int columnCount() const { return static_cast<int>(m_columns.size()); }
     const QStringList &columnNames() const { return m_columns; }
@@ -43,6 +50,11 @@ public:
     }
 
 private:
+    // Copies every row but `skip`, putting `cells` in place of `replace`
+    // (or after the last row when replace is rowCount()).
+    std::shared_ptr<const RecordTable> copy(int skip, int replace, const QList<QByteArray> *cells) const;
+    void appendCell(const char *text, size_t size);
+
     QStringList m_columns;
     PodBuffer<char> m_text;
     PodBuffer<uint32_t> m_ends;

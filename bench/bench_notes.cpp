@@ -1,0 +1,228 @@
+// The notes window on a notes file of 10,000 notes, against floors measured
+// in the same run:
+//
+//  1. storing an edited note by a move (">"), against one plain UPDATE of
+//     that note through the SQLite C API on the same file (both write to
+//     the disk and wait for it);
+//  2. opening the window (the notes read, the boxes and the jump list
+//     filled, shown and painted), against reading the same rows alone into
+//     a compact copy in memory. Every open is a fresh process.
+//
+//   bench_notes [--runs N]
+
+#include "BenchSupport.h"
+#include "Builder.h"
+#include "directories/Catalogue.h"
+#include "directories/DirectoryWindow.h"
+#include "notes/NotesWindow.h"
+#include "platform/Beeper.h"
+#include "platform/Clock.h"
+#include "platform/HelpFile.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Services.h"
+#include "store/CzechCollation.h"
+#include "store/FileNames.h"
+#include "store/PodBuffer.h"
+
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QTextStream>
+
+using namespace zorvatel;
+
+namespace {
+
+constexpr int noteCount = 10000;
+
+// A notes file of 10,000 notes of a few lines each, made anew for the run.
+QString makeNotesFolder(const QString &folder)
+{
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    const QString path = store::applicationFile(folder, store::notesDatabaseName);
+    QString error;
+    if (!data::ensureNotesDatabase(path, &error))
+        qFatal("cannot make the notes file: %s", qPrintable(error));
+    sqlite3 *db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt *insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO POZNAMKY (NAZEV, TEXT) VALUES (?, ?)", -1, &insert, nullptr);
+    for (int i = 1; i <= noteCount; ++i) {
+        const QByteArray name = QStringLiteral("Poznámka č. %1 – schůzka na úřadě").arg(i).toUtf8();
+        const QByteArray text = QStringLiteral("12-24-1999\r\nZavolat na finanční úřad v Brně, číslo %1.\r\n"
+                                               "Vzít s sebou přiznání a potvrzení o příjmech.")
+                                    .arg(i)
+                                    .toUtf8();
+        sqlite3_bind_text(insert, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 2, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return folder;
+}
+
+struct RealServices
+{
+    explicit RealServices(const QString &folder)
+    {
+        services.applicationFolder = folder;
+        services.messageBoxes = &messageBoxes;
+        services.beeper = &beeper;
+        services.helpFile = &helpFile;
+        services.clock = &clock;
+    }
+    platform::QtMessageBoxes messageBoxes;
+    platform::QtBeeper beeper;
+    platform::HelpFile helpFile;
+    platform::SystemClock clock;
+    platform::Services services;
+};
+
+// The floor of opening: the table's rows stepped into one text buffer.
+int readChild(const QString &folder)
+{
+    const QByteArray path = store::applicationFile(folder, store::notesDatabaseName).toUtf8();
+    QElapsedTimer clock;
+    clock.start();
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_stmt *statement = nullptr;
+    sqlite3_prepare_v2(db, "SELECT * FROM \"POZNAMKY\"", -1, &statement, nullptr);
+    store::PodBuffer<char> text;
+    store::PodBuffer<uint32_t> ends;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        for (int c = 0; c < 3; ++c) {
+            text.append(reinterpret_cast<const char *>(sqlite3_column_text(statement, c)),
+                        size_t(sqlite3_column_bytes(statement, c)));
+            ends.push_back(uint32_t(text.size()));
+        }
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    QTextStream(stdout) << clock.nsecsElapsed() / 1e6 << '\n';
+    return ends.size() == 3 * noteCount ? 0 : 1;
+}
+
+// The window: made, shown with its notes read, and painted. The process is
+// warmed as the program's is by the time notes are opened: a directory
+// window has been shown (its directory is not in this folder, so it loads
+// nothing) and the Czech collation is loaded, as the directories have it.
+int windowChild(int argc, char **argv, const QString &folder)
+{
+    QApplication app(argc, argv);
+    RealServices real(folder);
+    store::CzechCollation::instance();
+    {
+        directories::DirectoryWindow warm(directories::directory(directories::DirectoryId::Banky), real.services);
+        const bench::PaintWatch painted(&warm);
+        warm.show();
+        painted.wait();
+    }
+    QElapsedTimer clock;
+    clock.start();
+    notes::NotesWindow window(real.services);
+    const double made = clock.nsecsElapsed() / 1e6;
+    const bench::PaintWatch painted(&window);
+    window.show();
+    const double shown = clock.nsecsElapsed() / 1e6;
+    painted.wait();
+    if (qEnvironmentVariableIsSet("SPLIT"))
+        QTextStream(stderr) << "made " << made << " shown " << shown << '\n';
+    QTextStream(stdout) << clock.nsecsElapsed() / 1e6 << '\n';
+    return window.nameBox()->text().isEmpty() ? 1 : 0;
+}
+
+// Storing on a move, and the plain UPDATE, each timed many times in turns.
+void measureStoring(const QString &folder, int runs, QTextStream &out)
+{
+    int argc = 1;
+    char name[] = "bench_notes";
+    char *argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    RealServices real(folder);
+    notes::NotesWindow window(real.services);
+    window.show();
+
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(store::applicationFile(folder, store::notesDatabaseName).toUtf8().constData(), &db,
+                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_stmt *update = nullptr;
+    sqlite3_prepare_v2(db, "UPDATE POZNAMKY SET NAZEV = ? WHERE ID = ?", -1, &update, nullptr);
+
+    QList<double> moves, floors;
+    QElapsedTimer clock;
+    for (int r = 0; r < runs; ++r) {
+        window.nameBox()->setText(QStringLiteral("Upraveno %1").arg(r));
+        clock.start();
+        if (r % 2 == 0)
+            window.next();
+        else
+            window.previous();
+        moves << clock.nsecsElapsed() / 1e6;
+
+        const QByteArray value = QStringLiteral("Přímo %1").arg(r).toUtf8();
+        clock.start();
+        sqlite3_bind_text(update, 1, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(update, 2, 5000);
+        sqlite3_step(update);
+        sqlite3_reset(update);
+        floors << clock.nsecsElapsed() / 1e6;
+    }
+    sqlite3_finalize(update);
+    sqlite3_close(db);
+
+    const double move = bench::median(moves);
+    const double floor = bench::median(floors);
+    out << QStringLiteral("  storing an edited note by a move: median %1 ms; one plain UPDATE: %2 ms; ratio %3\n")
+               .arg(move, 0, 'f', 2)
+               .arg(floor, 0, 'f', 2)
+               .arg(move / floor, 0, 'f', 2);
+    out << (move <= 5.0 ? "  storing target (median <= 5 ms) met\n" : "  storing target (median <= 5 ms) MISSED\n");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc == 4 && qstrcmp(argv[1], "--child") == 0) {
+        const QString folder = QString::fromLocal8Bit(argv[3]);
+        return qstrcmp(argv[2], "read") == 0 ? readChild(folder) : windowChild(argc, argv, folder);
+    }
+
+    int runs = 9;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (qstrcmp(argv[i], "--runs") == 0)
+            runs = QByteArray(argv[i + 1]).toInt();
+    }
+    QString folder;
+    {
+        QCoreApplication app(argc, argv);
+        folder = makeNotesFolder(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bench-notes")));
+        QList<double> reads, opens;
+        for (int r = 0; r < runs; ++r) {
+            reads << bench::runChild({QStringLiteral("--child"), QStringLiteral("read"), folder}).toDouble();
+            opens << bench::runChild({QStringLiteral("--child"), QStringLiteral("window"), folder}).toDouble();
+        }
+        const double read = bench::median(reads);
+        const double open = bench::median(opens);
+        QTextStream out(stdout);
+        out << "Notes window on " << noteCount << " notes, median of " << runs << " fresh processes\n";
+        out << QStringLiteral("  opening the window: %1 ms; reading the rows alone: %2 ms; ratio %3 (target 1.5)\n")
+                   .arg(open, 0, 'f', 1)
+                   .arg(read, 0, 'f', 1)
+                   .arg(open / read, 0, 'f', 2);
+    }
+    QTextStream out(stdout);
+    measureStoring(folder, 101, out);
+    return 0;
+}
