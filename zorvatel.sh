@@ -14,7 +14,7 @@ case "$1" in start|test) ;; *) usage ;; esac
 packages=(
     build-essential cmake pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
-    libsqlite3-dev libicu-dev libcups2-dev
+    libsqlite3-dev libicu-dev libcups2-dev libglib2.0-dev
     fonts-liberation2 fonts-dejavu-core
     clang-format
     # The tests print through a CUPS server of their own and read the pages.

@@ -9,6 +9,7 @@
 #include "platform/PagePrinter.h"
 #include "platform/ProcessControl.h"
 #include "platform/Services.h"
+#include "platform/Telephony.h"
 #include "platform/Version.h"
 
 #include <QApplication>
@@ -32,6 +33,7 @@ int main(int argc, char *argv[])
     zorvatel::platform::QtProcessControl process;
     zorvatel::platform::PagePrinter printer;
     zorvatel::platform::SystemClock clock;
+    zorvatel::platform::DesktopTelephony telephony;
 
     zorvatel::platform::Services services;
     services.applicationFolder = QApplication::applicationDirPath();
@@ -41,6 +43,7 @@ int main(int argc, char *argv[])
     services.process = &process;
     services.printer = &printer;
     services.clock = &clock;
+    services.telephony = &telephony;
 
     zorvatel::app::Shell shell(services);
     shell.start();

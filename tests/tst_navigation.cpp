@@ -188,6 +188,8 @@ private Q_SLOTS:
     void everyKindOfWindowShows();
     void printEntryPrintsTheRecord();
     void notesOpenOnceOwnedAndStoreWhenTheOwnerCloses();
+    void dialDialogTakesTheNumberOnceAndCloseWithItsOwner_data();
+    void dialDialogTakesTheNumberOnceAndCloseWithItsOwner();
     void everyCommandIsRoutedOrListedAsNotYetWired();
 
 private:
@@ -569,6 +571,63 @@ void TestNavigation::notesOpenOnceOwnedAndStoreWhenTheOwnerCloses()
     stored.setRecordSource(QStringLiteral("Select NAZEV FROM POZNAMKY"));
     QVERIFY(stored.refresh());
     QCOMPARE(stored.field(QStringLiteral("NAZEV")), QStringLiteral("Porada v pondělí"));
+}
+
+void TestNavigation::dialDialogTakesTheNumberOnceAndCloseWithItsOwner_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("dialog"); // empty: the window has no dialling
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("numberBox");
+    QTest::newRow("ministries") << QStringLiteral("frmMinisterstva") << QStringLiteral("frmDialministerstva")
+                                << QStringLiteral("Ministerstvo zdrav") << QStringLiteral("Ministerstvo dopr")
+                                << QStringLiteral("txtTel");
+    QTest::newRow("banks") << QStringLiteral("frmBanky") << QStringLiteral("frmDialbanky")
+                           << QStringLiteral("Česká spoř") << QStringLiteral("Česká národní")
+                           << QStringLiteral("txtTel");
+    QTest::newRow("tax offices") << QStringLiteral("frmFu") << QStringLiteral("frmDialfu") << QStringLiteral("brno")
+                                 << QStringLiteral("praha") << QStringLiteral("Text1");
+    QTest::newRow("municipalities") << QStringLiteral("frmPsc") << QString() << QString() << QString() << QString();
+}
+
+void TestNavigation::dialDialogTakesTheNumberOnceAndCloseWithItsOwner()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, dialog);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, numberBox);
+    auto *w = qobject_cast<zorvatel::directories::DirectoryWindow *>(open(window));
+    auto *dialButton = w->findChild<QPushButton *>(QStringLiteral("ARButton1"));
+    if (dialog.isEmpty()) {
+        QVERIFY(!dialButton);
+        return;
+    }
+    const auto choose = [&](const QString &typed) {
+        QLineEdit *field = w->searchList()->editor();
+        field->clear();
+        field->insert(typed);
+        w->searchList()->search(typed);
+        QTest::keyClick(field, Qt::Key_Return);
+        return w->box(numberBox)->text();
+    };
+    const QString number = choose(first);
+    dialButton->click();
+    QWidget *shown = m_shell->windows().find(kindNamed(dialog));
+    QVERIFY(shown);
+    QCOMPARE(shown->parentWidget(), w);
+    auto *box = shown->findChild<QLineEdit *>(QStringLiteral("txtNumber"));
+    QCOMPARE(box->text(), number);
+
+    // Another record, the dial button again: the same dialog, its first number.
+    QVERIFY(choose(second) != number || number.isEmpty());
+    dialButton->click();
+    QCOMPARE(m_shell->windows().find(kindNamed(dialog)), shown);
+    QCOMPARE(box->text(), number);
+
+    w->close();
+    QVERIFY(!m_shell->windows().isOpen(kindNamed(dialog)));
 }
 
 void TestNavigation::everyCommandIsRoutedOrListedAsNotYetWired()

@@ -10,9 +10,11 @@
 #include "platform/MessageBoxes.h"
 #include "platform/ProcessControl.h"
 #include "platform/Services.h"
+#include "telephony/DialDialog.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
 
@@ -81,6 +83,15 @@ QWidget *Shell::createWindow(WindowKind kind)
         return createDirectoryWindow(*directoryOf(kind));
     case WindowKind::Notes:
         return new notes::NotesWindow(m_services);
+    case WindowKind::DialMinisterstva:
+        return new telephony::DialDialog(telephony::DialKind::Ministerstva, m_services.telephony,
+                                         m_services.messageBoxes);
+    case WindowKind::DialBanky:
+        return new telephony::DialDialog(telephony::DialKind::Banky, m_services.telephony, m_services.messageBoxes);
+    case WindowKind::DialFu:
+        return new telephony::DialDialog(telephony::DialKind::Fu, m_services.telephony, m_services.messageBoxes);
+    case WindowKind::DialHotline:
+        return new telephony::DialDialog(telephony::DialKind::Hotline, m_services.telephony, m_services.messageBoxes);
     }
     Q_UNREACHABLE();
 }
@@ -91,7 +102,23 @@ QWidget *Shell::createDirectoryWindow(DirectoryId id)
     addMenus(window);
     connect(window, &directories::DirectoryWindow::notesRequested, window,
             [this, window] { m_windows.show(WindowKind::Notes, window); });
+    connect(window, &directories::DirectoryWindow::dialRequested, window, [this, window] { showDial(*window); });
     return window;
+}
+
+void Shell::showDial(directories::DirectoryWindow &window)
+{
+    const directories::Directory &directory = window.directory();
+    const std::optional<WindowKind> kind = dialWindow(directory.id);
+    if (!kind)
+        return;
+    // The number is copied once, when the dialog is made; brought to the
+    // front again, it keeps the number it has.
+    const bool made = !m_windows.isOpen(*kind);
+    auto *dialog = qobject_cast<telephony::DialDialog *>(&m_windows.show(*kind, &window));
+    const QLineEdit *number = window.box(directory.dialNumberBox);
+    if (made && dialog && number)
+        dialog->setNumber(number->text());
 }
 
 void Shell::addRoutes()

@@ -44,6 +44,8 @@ private:
     QWidget *createDirectoryWindow(directories::DirectoryId id);
     void addRoutes();
     void addMenus(directories::DirectoryWindow *window);
+    // The directory window's dial dialog, owned by it.
+    void showDial(directories::DirectoryWindow &window);
     void route(directories::DirectoryWindow &window, const MenuItem &item);
     // To another directory window, with the pause notice on the screen
     // while it loads; or, for the window's own entry, the notice that the

@@ -30,6 +30,10 @@ std::optional<directories::DirectoryId> directoryOf(WindowKind kind)
     case WindowKind::Pause:
     case WindowKind::Chooser:
     case WindowKind::Notes:
+    case WindowKind::DialMinisterstva:
+    case WindowKind::DialBanky:
+    case WindowKind::DialFu:
+    case WindowKind::DialHotline:
         break;
     }
     return std::nullopt;
@@ -50,6 +54,21 @@ WindowKind directoryWindow(directories::DirectoryId id)
     return WindowKind::Fu;
 }
 
+std::optional<WindowKind> dialWindow(directories::DirectoryId id)
+{
+    switch (id) {
+    case directories::DirectoryId::Ministerstva:
+        return WindowKind::DialMinisterstva;
+    case directories::DirectoryId::Banky:
+        return WindowKind::DialBanky;
+    case directories::DirectoryId::Fu:
+        return WindowKind::DialFu;
+    case directories::DirectoryId::Psc:
+        break;
+    }
+    return std::nullopt;
+}
+
 QString windowName(WindowKind kind)
 {
     if (const auto directory = directoryOf(kind))
@@ -67,6 +86,14 @@ QString windowName(WindowKind kind)
         return QStringLiteral("frmOpen");
     case WindowKind::Notes:
         return QStringLiteral("frmPoznamky");
+    case WindowKind::DialMinisterstva:
+        return QStringLiteral("frmDialministerstva");
+    case WindowKind::DialBanky:
+        return QStringLiteral("frmDialbanky");
+    case WindowKind::DialFu:
+        return QStringLiteral("frmDialfu");
+    case WindowKind::DialHotline:
+        return QStringLiteral("frmDialhotline");
     case WindowKind::Ministerstva:
     case WindowKind::Banky:
     case WindowKind::Psc:

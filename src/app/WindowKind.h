@@ -22,9 +22,13 @@ enum class WindowKind {
     Psc,
     Fu,
     Notes,
+    DialMinisterstva,
+    DialBanky,
+    DialFu,
+    DialHotline,
 };
 // The last of the kinds above: a new kind goes before it, or becomes it.
-inline constexpr WindowKind lastWindowKind = WindowKind::Notes;
+inline constexpr WindowKind lastWindowKind = WindowKind::DialHotline;
 
 const QList<WindowKind> &allWindowKinds();
 QString windowName(WindowKind kind);
@@ -32,6 +36,8 @@ QString windowName(WindowKind kind);
 // The window of a directory, and the directory of a window (none for the
 // windows that show no directory).
 WindowKind directoryWindow(directories::DirectoryId id);
+// The dial dialog of a directory's window, where it has one.
+std::optional<WindowKind> dialWindow(directories::DirectoryId id);
 std::optional<directories::DirectoryId> directoryOf(WindowKind kind);
 
 } // namespace zorvatel::app

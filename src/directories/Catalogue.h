@@ -54,8 +54,10 @@ struct Directory
     QString printHeading;
     bool lastPrintedLineOpen = false;
 
-    // The dial button's position in the detail frame, where the window has one.
+    // The dial button's position in the detail frame, where the window has
+    // one, and the detail box whose number its dial dialog takes.
     std::optional<QPoint> dialButton;
+    QString dialNumberBox;
     bool hasWebButton = false;
 
     // The key query for a chosen row's ID; empty unless the ID is a whole

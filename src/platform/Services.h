@@ -10,6 +10,7 @@ class HelpFile;
 class MessageBoxes;
 class Printer;
 class ProcessControl;
+class Telephony;
 
 // What the windows need from the outside world. main() wires the real
 // services; tests wire doubles.
@@ -22,6 +23,7 @@ struct Services
     ProcessControl *process = nullptr;
     Printer *printer = nullptr;
     Clock *clock = nullptr;
+    Telephony *telephony = nullptr;
 };
 
 } // namespace zorvatel::platform

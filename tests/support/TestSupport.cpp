@@ -84,6 +84,7 @@ TestServices::TestServices(const QString &applicationFolder)
     services.process = &process;
     services.printer = &printer;
     services.clock = &clock;
+    services.telephony = &telephony;
 }
 
 QStringList pdfText(const QString &pdf)

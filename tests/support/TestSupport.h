@@ -9,6 +9,7 @@
 #include "platform/Printer.h"
 #include "platform/ProcessControl.h"
 #include "platform/Services.h"
+#include "platform/Telephony.h"
 
 #include <QList>
 #include <QString>
@@ -71,6 +72,21 @@ private:
     int m_documents = 0;
 };
 
+// Keeps every call request ("number|application|party|comment") and
+// answers each with the result set.
+class RecordingTelephony final : public platform::Telephony
+{
+public:
+    int requestMakeCall(const QString &destination, const QString &applicationName, const QString &calledParty,
+                        const QString &comment) override
+    {
+        requests << QStringList{destination, applicationName, calledParty, comment}.join(QLatin1Char('|'));
+        return result;
+    }
+    QStringList requests;
+    int result = 0;
+};
+
 class FixedClock final : public platform::Clock
 {
 public:
@@ -89,6 +105,7 @@ struct TestServices
     RecordingProcess process;
     RecordingPrinter printer;
     FixedClock clock;
+    RecordingTelephony telephony;
     platform::Services services;
 };
 
