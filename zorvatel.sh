@@ -14,6 +14,7 @@ case "$1" in start|test) ;; *) usage ;; esac
 packages=(
     build-essential cmake pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
+    qt6-tools-dev qt6-documentation-tools
     libsqlite3-dev libicu-dev libcups2-dev libglib2.0-dev
     fonts-liberation2 fonts-dejavu-core
     clang-format

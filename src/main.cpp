@@ -1,10 +1,12 @@
 // Zorvatel: the one place that wires the real platform services.
 
 #include "app/Shell.h"
+#include "help/HelpWindow.h"
 #include "platform/Beeper.h"
 #include "platform/Clock.h"
 #include "platform/CzechTexts.h"
 #include "platform/HelpFile.h"
+#include "platform/Launcher.h"
 #include "platform/MessageBoxes.h"
 #include "platform/PagePrinter.h"
 #include "platform/ProcessControl.h"
@@ -34,6 +36,8 @@ int main(int argc, char *argv[])
     zorvatel::platform::PagePrinter printer;
     zorvatel::platform::SystemClock clock;
     zorvatel::platform::DesktopTelephony telephony;
+    zorvatel::help::HelpBrowser helpViewer;
+    zorvatel::platform::DesktopLauncher launcher;
 
     zorvatel::platform::Services services;
     services.applicationFolder = QApplication::applicationDirPath();
@@ -44,6 +48,8 @@ int main(int argc, char *argv[])
     services.printer = &printer;
     services.clock = &clock;
     services.telephony = &telephony;
+    services.helpViewer = &helpViewer;
+    services.launcher = &launcher;
 
     zorvatel::app::Shell shell(services);
     shell.start();

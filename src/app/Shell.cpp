@@ -6,7 +6,10 @@
 #include "app/SplashWindow.h"
 #include "directories/Catalogue.h"
 #include "directories/DirectoryWindow.h"
+#include "help/AboutWindow.h"
 #include "notes/NotesWindow.h"
+#include "platform/HelpFile.h"
+#include "platform/Launcher.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProcessControl.h"
 #include "platform/Services.h"
@@ -25,8 +28,10 @@ using directories::DirectoryId;
 const QList<Command> &commandsNotYetWired()
 {
     static const QList<Command> commands{
-        Command::TextProcessor, Command::Calculator,       Command::HelpContents,   Command::HelpIndex, Command::About,
-        Command::SaveRecord,    Command::ShowSavedRecords, Command::ExtendedSearch, Command::Backup,
+        Command::SaveRecord,
+        Command::ShowSavedRecords,
+        Command::ExtendedSearch,
+        Command::Backup,
     };
     return commands;
 }
@@ -83,6 +88,16 @@ QWidget *Shell::createWindow(WindowKind kind)
         return createDirectoryWindow(*directoryOf(kind));
     case WindowKind::Notes:
         return new notes::NotesWindow(m_services);
+    case WindowKind::About: {
+        auto *about = new help::AboutWindow(m_services);
+        connect(about, &help::AboutWindow::dialRequested, this, [this](const QString &number) {
+            // The hotline dialog belongs to no window; it takes every number anew.
+            auto *dialog = qobject_cast<telephony::DialDialog *>(&m_windows.show(WindowKind::DialHotline));
+            if (dialog)
+                dialog->setNumber(number);
+        });
+        return about;
+    }
     case WindowKind::DialMinisterstva:
         return new telephony::DialDialog(telephony::DialKind::Ministerstva, m_services.telephony,
                                          m_services.messageBoxes);
@@ -103,7 +118,28 @@ QWidget *Shell::createDirectoryWindow(DirectoryId id)
     connect(window, &directories::DirectoryWindow::notesRequested, window,
             [this, window] { m_windows.show(WindowKind::Notes, window); });
     connect(window, &directories::DirectoryWindow::dialRequested, window, [this, window] { showDial(*window); });
+    connect(window, &directories::DirectoryWindow::webAddressRequested, window, [this, window] {
+        const QLineEdit *address = window->box(QStringLiteral("Text2"));
+        if (m_services.launcher && address)
+            m_services.launcher->open(address->text());
+    });
     return window;
+}
+
+void Shell::showHelp(directories::DirectoryWindow &window, platform::HelpViewer::Command command)
+{
+    const QString path = m_services.helpFile ? m_services.helpFile->path() : QString();
+    if (path.isEmpty()) {
+        // The two messages differ in the capital N.
+        m_services.messageBoxes->show(
+            &window,
+            {command == platform::HelpViewer::Command::Contents ? QStringLiteral("Nemohu zobrazit soubor Nápovědy.")
+                                                                : QStringLiteral("Nemohu zobrazit soubor nápovědy."),
+             window.windowTitle(), platform::MessageIcon::Information, platform::MessageButtons::Ok});
+        return;
+    }
+    if (m_services.helpViewer)
+        m_services.helpViewer->show(path, &window, command);
 }
 
 void Shell::showDial(directories::DirectoryWindow &window)
@@ -133,6 +169,23 @@ void Shell::addRoutes()
     m_routes[Command::Print] = [](directories::DirectoryWindow &window, const MenuItem &) { window.tisk(); };
     m_routes[Command::Notes] = [this](directories::DirectoryWindow &window, const MenuItem &) {
         m_windows.show(WindowKind::Notes, &window);
+    };
+    m_routes[Command::About] = [this](directories::DirectoryWindow &window, const MenuItem &) {
+        m_windows.show(WindowKind::About, &window);
+    };
+    m_routes[Command::HelpContents] = [this](directories::DirectoryWindow &window, const MenuItem &) {
+        showHelp(window, platform::HelpViewer::Command::Contents);
+    };
+    m_routes[Command::HelpIndex] = [this](directories::DirectoryWindow &window, const MenuItem &) {
+        showHelp(window, platform::HelpViewer::Command::PartialKey);
+    };
+    m_routes[Command::TextProcessor] = [this](directories::DirectoryWindow &, const MenuItem &) {
+        if (m_services.launcher)
+            m_services.launcher->start(platform::Launcher::Tool::WordProcessor);
+    };
+    m_routes[Command::Calculator] = [this](directories::DirectoryWindow &, const MenuItem &) {
+        if (m_services.launcher)
+            m_services.launcher->start(platform::Launcher::Tool::Calculator);
     };
 }
 

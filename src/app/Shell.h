@@ -2,6 +2,7 @@
 
 #include "app/MenuTree.h"
 #include "app/Windows.h"
+#include "platform/HelpViewer.h"
 
 #include <QObject>
 
@@ -44,6 +45,9 @@ private:
     QWidget *createDirectoryWindow(directories::DirectoryId id);
     void addRoutes();
     void addMenus(directories::DirectoryWindow *window);
+    // The help file at its contents or its index, or the message that there
+    // is none.
+    void showHelp(directories::DirectoryWindow &window, platform::HelpViewer::Command command);
     // The directory window's dial dialog, owned by it.
     void showDial(directories::DirectoryWindow &window);
     void route(directories::DirectoryWindow &window, const MenuItem &item);

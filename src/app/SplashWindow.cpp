@@ -1,6 +1,7 @@
 #include "app/SplashWindow.h"
 
 #include "platform/Fonts.h"
+#include "platform/Maker.h"
 #include "platform/Twips.h"
 #include "platform/Version.h"
 #include "widgets/ArButton.h"
@@ -69,7 +70,7 @@ SplashWindow::SplashWindow(QWidget *parent)
     version->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     twips.place(version, 4680, 2280, 1470, 285);
 
-    QLabel *authors = label(QStringLiteral("lblAuthors"), QStringLiteral("© 2026 K.R.T. software"),
+    QLabel *authors = label(QStringLiteral("lblAuthors"), QString::fromUtf8(platform::makerAuthors),
                             designedFont(platform::arial(), 8.25), frame);
     twips.place(authors, 3600, 2640, 2655, 255);
 

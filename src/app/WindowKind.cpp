@@ -30,6 +30,7 @@ std::optional<directories::DirectoryId> directoryOf(WindowKind kind)
     case WindowKind::Pause:
     case WindowKind::Chooser:
     case WindowKind::Notes:
+    case WindowKind::About:
     case WindowKind::DialMinisterstva:
     case WindowKind::DialBanky:
     case WindowKind::DialFu:
@@ -86,6 +87,8 @@ QString windowName(WindowKind kind)
         return QStringLiteral("frmOpen");
     case WindowKind::Notes:
         return QStringLiteral("frmPoznamky");
+    case WindowKind::About:
+        return QStringLiteral("frmAbout");
     case WindowKind::DialMinisterstva:
         return QStringLiteral("frmDialministerstva");
     case WindowKind::DialBanky:

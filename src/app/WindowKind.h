@@ -22,6 +22,7 @@ enum class WindowKind {
     Psc,
     Fu,
     Notes,
+    About,
     DialMinisterstva,
     DialBanky,
     DialFu,

@@ -7,6 +7,8 @@ namespace zorvatel::platform {
 class Beeper;
 class Clock;
 class HelpFile;
+class HelpViewer;
+class Launcher;
 class MessageBoxes;
 class Printer;
 class ProcessControl;
@@ -24,6 +26,8 @@ struct Services
     Printer *printer = nullptr;
     Clock *clock = nullptr;
     Telephony *telephony = nullptr;
+    HelpViewer *helpViewer = nullptr;
+    Launcher *launcher = nullptr;
 };
 
 } // namespace zorvatel::platform

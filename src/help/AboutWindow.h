@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QTimer;
+
+namespace zorvatel::platform {
+struct Services;
+}
+
+namespace zorvatel::help {
+
+// The program's name, maker, version and the directories' data date, a
+// blinking slogan, and the maker's contacts as actions.
+class AboutWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit AboutWindow(const platform::Services &services, QWidget *parent = nullptr);
+
+    QLabel *slogan() const { return m_slogan; }
+    QTimer *blinkTimer() const { return m_timer; }
+
+    // The date of the directories' data, from the directory database
+    // ("4. 1. 2026"); empty when it cannot be read.
+    static QString dataDate(const QString &applicationFolder);
+
+Q_SIGNALS:
+    // A telephone button: the number to dial, as digits.
+    void dialRequested(const QString &number);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void openWeb();
+    void openMail();
+
+    const platform::Services &m_services;
+    QLabel *m_slogan = nullptr;
+    QLabel *m_webLink = nullptr;
+    QLabel *m_mailLink = nullptr;
+    QTimer *m_timer = nullptr;
+    bool m_centred = false;
+};
+
+} // namespace zorvatel::help

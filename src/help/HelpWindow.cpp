@@ -1,0 +1,248 @@
+#include "help/HelpWindow.h"
+
+#include "store/QuickSearch.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHelpContentWidget>
+#include <QHelpEngine>
+#include <QHelpIndexModel>
+#include <QHelpLink>
+#include <QHelpSearchEngine>
+#include <QHelpSearchQueryWidget>
+#include <QHelpSearchResultWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QSortFilterProxyModel>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+namespace zorvatel::help {
+
+namespace {
+
+// Lower case, every accent dropped: "rejstrik" finds "Rejstřík".
+QString folded(const QString &text)
+{
+    return QString::fromStdString(store::QuickSearch::fold(text.toStdString()));
+}
+
+// Keywords that begin with the filter, case and accents not counted.
+class KeywordFilter : public QSortFilterProxyModel
+{
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    void setPrefix(const QString &prefix)
+    {
+        m_prefix = folded(prefix);
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex &parent) const override
+    {
+        const QString keyword = sourceModel()->index(row, 0, parent).data().toString();
+        return m_prefix.isEmpty() || folded(keyword).startsWith(m_prefix);
+    }
+
+private:
+    QString m_prefix;
+};
+
+// Shows the topics and pictures of the help file.
+class TopicBrowser : public QTextBrowser
+{
+public:
+    explicit TopicBrowser(QWidget *parent)
+        : QTextBrowser(parent)
+    {
+    }
+    QHelpEngine *engine = nullptr;
+
+    QVariant loadResource(int type, const QUrl &name) override
+    {
+        if (engine && name.scheme() == QLatin1String("qthelp"))
+            return engine->fileData(name);
+        return QTextBrowser::loadResource(type, name);
+    }
+};
+
+} // namespace
+
+HelpWindow::HelpWindow(QWidget *parent)
+    : QWidget(parent, Qt::Window)
+{
+    setWindowTitle(QStringLiteral("Zorvatel - nápověda"));
+    resize(900, 600);
+
+    auto *splitter = new QSplitter(this);
+    m_tabs = new QTabWidget(splitter);
+    m_tabs->setObjectName(QStringLiteral("tabs"));
+    m_tabs->setAccessibleName(QStringLiteral("Nápověda"));
+
+    m_contentsPage = new QWidget(m_tabs);
+    new QVBoxLayout(m_contentsPage);
+    m_tabs->addTab(m_contentsPage, QStringLiteral("Obsah"));
+
+    m_indexPage = new QWidget(m_tabs);
+    auto *indexLayout = new QVBoxLayout(m_indexPage);
+    auto *filterLabel = new QLabel(QStringLiteral("&Hledané slovo:"), m_indexPage);
+    m_filter = new QLineEdit(m_indexPage);
+    m_filter->setObjectName(QStringLiteral("indexFilter"));
+    m_filter->setAccessibleName(QStringLiteral("Hledané slovo"));
+    m_filter->setClearButtonEnabled(true);
+    filterLabel->setBuddy(m_filter);
+    m_index = new QListView(m_indexPage);
+    m_index->setObjectName(QStringLiteral("index"));
+    m_index->setAccessibleName(QStringLiteral("Rejstřík"));
+    m_index->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_keywords = new KeywordFilter(this);
+    m_index->setModel(m_keywords);
+    indexLayout->addWidget(filterLabel);
+    indexLayout->addWidget(m_filter);
+    indexLayout->addWidget(m_index);
+    m_tabs->addTab(m_indexPage, QStringLiteral("Rejstřík"));
+    connect(m_filter, &QLineEdit::textChanged, this, [this](const QString &text) {
+        static_cast<KeywordFilter *>(m_keywords)->setPrefix(text);
+        if (m_keywords->rowCount() > 0)
+            m_index->setCurrentIndex(m_keywords->index(0, 0));
+    });
+    connect(m_filter, &QLineEdit::returnPressed, this, [this] { showKeyword(m_index->currentIndex()); });
+    connect(m_index, &QListView::activated, this, &HelpWindow::showKeyword);
+    connect(m_index, &QListView::clicked, this, &HelpWindow::showKeyword);
+
+    m_searchPage = new QWidget(m_tabs);
+    new QVBoxLayout(m_searchPage);
+    m_tabs->addTab(m_searchPage, QStringLiteral("Hledání"));
+
+    auto *topic = new TopicBrowser(splitter);
+    m_topic = topic;
+    m_topic->setObjectName(QStringLiteral("topic"));
+    m_topic->setAccessibleName(QStringLiteral("Téma nápovědy"));
+    m_topic->setOpenExternalLinks(false);
+    splitter->setStretchFactor(1, 3);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(splitter);
+}
+
+HelpWindow::~HelpWindow() = default;
+
+bool HelpWindow::load(const QString &helpFile)
+{
+    if (m_engine && helpFile == m_helpFile)
+        return true;
+    // A new file: everything that showed the old one goes.
+    delete m_engine;
+    m_engine = nullptr;
+    m_helpFile = helpFile;
+    for (QWidget *page : {m_contentsPage, m_searchPage}) {
+        const QList<QWidget *> shown = page->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+        qDeleteAll(shown);
+    }
+    m_keywords->setSourceModel(nullptr);
+    static_cast<TopicBrowser *>(m_topic)->engine = nullptr;
+
+    const QFileInfo file(helpFile);
+    m_collection = std::make_unique<QTemporaryDir>();
+    auto engine = std::make_unique<QHelpEngine>(m_collection->filePath(QStringLiteral("zorvatel.qhc")), this);
+    engine->setUsesFilterEngine(true);
+    m_namespace = QHelpEngineCore::namespaceName(helpFile);
+    if (!file.isReadable() || !engine->setupData() || m_namespace.isEmpty()
+        || !engine->registerDocumentation(helpFile)) {
+        m_topic->setHtml(QStringLiteral("<h1>Nápovědu nelze zobrazit</h1><p>Soubor nápovědy %1 chybí nebo ho nelze "
+                                        "přečíst.</p>")
+                             .arg(helpFile.toHtmlEscaped()));
+        return false;
+    }
+    m_engine = engine.release();
+    static_cast<TopicBrowser *>(m_topic)->engine = m_engine;
+
+    QHelpContentWidget *contents = m_engine->contentWidget();
+    contents->setAccessibleName(QStringLiteral("Obsah"));
+    m_contentsPage->layout()->addWidget(contents);
+    connect(contents, &QHelpContentWidget::linkActivated, this, &HelpWindow::showTopic);
+
+    QHelpIndexModel *index = m_engine->indexModel();
+    m_keywords->setSourceModel(index);
+    index->createIndex(QString());
+
+    QHelpSearchEngine *search = m_engine->searchEngine();
+    search->queryWidget()->setAccessibleName(QStringLiteral("Hledat v nápovědě"));
+    m_searchPage->layout()->addWidget(search->queryWidget());
+    m_searchPage->layout()->addWidget(search->resultWidget());
+    connect(search->queryWidget(), &QHelpSearchQueryWidget::search, this,
+            [search] { search->search(search->queryWidget()->searchInput()); });
+    connect(search->resultWidget(), &QHelpSearchResultWidget::requestShowLink, this, &HelpWindow::showTopic);
+    search->reindexDocumentation();
+    return true;
+}
+
+void HelpWindow::open(const QString &helpFile, platform::HelpViewer::Command command)
+{
+    const bool loaded = load(helpFile);
+    if (command == platform::HelpViewer::Command::Contents) {
+        m_tabs->setCurrentWidget(m_contentsPage);
+        if (loaded)
+            showContentsTopic();
+    } else {
+        // An empty keyword: the whole index, ready to be narrowed.
+        m_tabs->setCurrentWidget(m_indexPage);
+        m_filter->clear();
+        m_filter->setFocus();
+    }
+}
+
+void HelpWindow::showContentsTopic()
+{
+    showTopic(QUrl(QStringLiteral("qthelp://%1/napoveda/topics/index.html").arg(m_namespace)));
+}
+
+void HelpWindow::showTopic(const QUrl &url)
+{
+    m_topic->setSource(url);
+}
+
+void HelpWindow::showKeyword(const QModelIndex &index)
+{
+    if (!m_engine || !index.isValid())
+        return;
+    const QList<QHelpLink> links = m_engine->documentsForKeyword(index.data().toString());
+    if (!links.isEmpty())
+        showTopic(links.first().url);
+}
+
+QStringList HelpWindow::shownKeywords() const
+{
+    QStringList keywords;
+    for (int row = 0; row < m_keywords->rowCount(); ++row)
+        keywords << m_keywords->index(row, 0).data().toString();
+    return keywords;
+}
+
+HelpBrowser::~HelpBrowser()
+{
+    delete m_window.data();
+}
+
+void HelpBrowser::show(const QString &helpFile, QWidget *, Command command)
+{
+    // The viewer lives on its own: it does not close with the window that
+    // asked for it.
+    if (!m_window) {
+        m_window = new HelpWindow;
+        m_window->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+    m_window->open(helpFile, command);
+}
+
+} // namespace zorvatel::help
