@@ -9,6 +9,7 @@
 #include "platform/CzechTexts.h"
 #include "platform/Twips.h"
 #include "store/RecordSet.h"
+#include "telephony/DialDialog.h"
 #include "widgets/DataCombo.h"
 #include "widgets/TabbedContainer.h"
 
@@ -188,6 +189,10 @@ private Q_SLOTS:
     void everyKindOfWindowShows();
     void printEntryPrintsTheRecord();
     void notesOpenOnceOwnedAndStoreWhenTheOwnerCloses();
+    void helpCommandsReachTheViewer();
+    void helpWithoutAFileSaysSo();
+    void toolsAndWebLinksGoToTheDesktop();
+    void aboutOpensOnceAndDialsTheMaker();
     void dialDialogTakesTheNumberOnceAndCloseWithItsOwner_data();
     void dialDialogTakesTheNumberOnceAndCloseWithItsOwner();
     void everyCommandIsRoutedOrListedAsNotYetWired();
@@ -628,6 +633,102 @@ void TestNavigation::dialDialogTakesTheNumberOnceAndCloseWithItsOwner()
 
     w->close();
     QVERIFY(!m_shell->windows().isOpen(kindNamed(dialog)));
+}
+
+void TestNavigation::helpCommandsReachTheViewer()
+{
+    QWidget *w = open(QStringLiteral("frmBanky"));
+    const QString helpFile = m_dir.path() + QStringLiteral("/ZORVATEL.hlp");
+    action(w, QStringLiteral("mnuRejstrik"))->trigger();
+    // F1 anywhere in the window.
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_F1);
+    action(w, QStringLiteral("mnuHelpdemo"))->trigger();
+    auto &viewer = m_services->helpViewer;
+    QCOMPARE(viewer.requests,
+             (QStringList{helpFile + QStringLiteral("|index"), helpFile + QStringLiteral("|index"),
+                          helpFile + QStringLiteral("|contents")}));
+    QCOMPARE(viewer.owners, (QList<QWidget *>{w, w, w}));
+
+    // In the ministries window the contents entry is named mnuHelp.
+    QWidget *ministries = open(QStringLiteral("frmMinisterstva"));
+    action(ministries, QStringLiteral("mnuHelp"))->trigger();
+    QCOMPARE(viewer.requests.last(), helpFile + QStringLiteral("|contents"));
+    QVERIFY(m_services->messageBoxes.shown.isEmpty());
+}
+
+void TestNavigation::helpWithoutAFileSaysSo()
+{
+    QWidget *w = open(QStringLiteral("frmPsc"));
+    m_services->helpFile.setPath(QString());
+    action(w, QStringLiteral("mnuHelpdemo"))->trigger();
+    action(w, QStringLiteral("mnuRejstrik"))->trigger();
+    QVERIFY(m_services->helpViewer.requests.isEmpty());
+    const QList<zorvatel::platform::Message> &shown = m_services->messageBoxes.shown;
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown.at(0).text, QStringLiteral("Nemohu zobrazit soubor Nápovědy."));
+    QCOMPARE(shown.at(1).text, QStringLiteral("Nemohu zobrazit soubor nápovědy."));
+    for (const zorvatel::platform::Message &message : shown) {
+        QCOMPARE(message.title, QStringLiteral("K.R.T. software  Zorvatel - Databáze obcí a PSČ"));
+        QCOMPARE(message.icon, zorvatel::platform::MessageIcon::Information);
+        QCOMPARE(message.buttons, zorvatel::platform::MessageButtons::Ok);
+    }
+}
+
+void TestNavigation::toolsAndWebLinksGoToTheDesktop()
+{
+    auto *w = qobject_cast<zorvatel::directories::DirectoryWindow *>(open(QStringLiteral("frmMinisterstva")));
+    action(w, QStringLiteral("mnuText"))->trigger();
+    action(w, QStringLiteral("mnuCalc"))->trigger();
+    action(w, QStringLiteral("mnuCalc"))->trigger();
+    QCOMPARE(
+        m_services->launcher.started,
+        (QStringList{QStringLiteral("word processor"), QStringLiteral("calculator"), QStringLiteral("calculator")}));
+
+    w->searchList()->search(QStringLiteral("Ministerstvo zdrav"));
+    QTest::keyClick(w->searchList()->editor(), Qt::Key_Return);
+    QCOMPARE(w->box(QStringLiteral("Text2"))->text(), QStringLiteral("mzd.gov.cz"));
+    QTest::mouseClick(w->box(QStringLiteral("Text2")), Qt::LeftButton);
+    w->findChild<QPushButton *>(QStringLiteral("ARButton5"))->click();
+    QCOMPARE(m_services->launcher.opened,
+             (QStringList{QStringLiteral("https://mzd.gov.cz"), QStringLiteral("https://mzd.gov.cz")}));
+    // An empty address opens nothing.
+    w->box(QStringLiteral("Text2"))->clear();
+    w->findChild<QPushButton *>(QStringLiteral("ARButton5"))->click();
+    QCOMPARE(m_services->launcher.opened.size(), 3);
+    QCOMPARE(m_services->launcher.opened.last(), QString());
+    QVERIFY(m_services->messageBoxes.shown.isEmpty());
+}
+
+void TestNavigation::aboutOpensOnceAndDialsTheMaker()
+{
+    QWidget *w = open(QStringLiteral("frmFu"));
+    action(w, QStringLiteral("mnuAbout"))->trigger();
+    QWidget *about = m_shell->windows().find(kindNamed(QStringLiteral("frmAbout")));
+    QVERIFY(about);
+    QCOMPARE(about->parentWidget(), w);
+    auto *slogan = about->findChild<QLabel *>(QStringLiteral("Label1"));
+    QVERIFY(slogan->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!slogan->isVisible(), 1500);
+    // Again: the same window, its blinking going on where it was.
+    action(w, QStringLiteral("mnuAbout"))->trigger();
+    QCOMPARE(m_shell->windows().find(kindNamed(QStringLiteral("frmAbout"))), about);
+    QVERIFY(!slogan->isVisible());
+
+    about->findChild<QPushButton *>(QStringLiteral("ARButton1"))->click();
+    about->findChild<QPushButton *>(QStringLiteral("ARButton4"))->click();
+    QWidget *dial = m_shell->windows().find(kindNamed(QStringLiteral("frmDialhotline")));
+    QVERIFY(dial);
+    QVERIFY(!dial->parentWidget());
+    QCOMPARE(dial->findChild<QLineEdit *>(QStringLiteral("txtNumber"))->text(), QStringLiteral("+420012345679"));
+    QVERIFY(dial->findChild<QPushButton *>(QStringLiteral("cmdDial"))->isEnabled());
+    QCOMPARE(w->findChildren<zorvatel::telephony::DialDialog *>().size(), 0);
+
+    // Its own window: it stays when the About window and its owner close.
+    w->close();
+    QVERIFY(!m_shell->windows().isOpen(kindNamed(QStringLiteral("frmAbout"))));
+    QVERIFY(m_shell->windows().isOpen(kindNamed(QStringLiteral("frmDialhotline"))));
 }
 
 void TestNavigation::everyCommandIsRoutedOrListedAsNotYetWired()

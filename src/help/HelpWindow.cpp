@@ -152,6 +152,8 @@ bool HelpWindow::load(const QString &helpFile)
     const QFileInfo file(helpFile);
     m_collection = std::make_unique<QTemporaryDir>();
     auto engine = std::make_unique<QHelpEngine>(m_collection->filePath(QStringLiteral("zorvatel.qhc")), this);
+    // Our own collection, in a folder of our own: it may take the file.
+    engine->setReadOnly(false);
     engine->setUsesFilterEngine(true);
     m_namespace = QHelpEngineCore::namespaceName(helpFile);
     if (!file.isReadable() || !engine->setupData() || m_namespace.isEmpty()

@@ -85,6 +85,8 @@ TestServices::TestServices(const QString &applicationFolder)
     services.printer = &printer;
     services.clock = &clock;
     services.telephony = &telephony;
+    services.helpViewer = &helpViewer;
+    services.launcher = &launcher;
 }
 
 QStringList pdfText(const QString &pdf)

@@ -5,6 +5,8 @@
 #include "platform/Beeper.h"
 #include "platform/Clock.h"
 #include "platform/HelpFile.h"
+#include "platform/HelpViewer.h"
+#include "platform/Launcher.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Printer.h"
 #include "platform/ProcessControl.h"
@@ -87,6 +89,32 @@ public:
     int result = 0;
 };
 
+// Keeps every request to the help viewer as "file|contents" or "file|index".
+class RecordingHelpViewer final : public platform::HelpViewer
+{
+public:
+    void show(const QString &helpFile, QWidget *owner, Command command) override
+    {
+        requests << helpFile + (command == Command::Contents ? QStringLiteral("|contents") : QStringLiteral("|index"));
+        owners << owner;
+    }
+    QStringList requests;
+    QList<QWidget *> owners;
+};
+
+// Keeps the tools started and the links opened.
+class RecordingLauncher final : public platform::Launcher
+{
+public:
+    void start(Tool tool) override
+    {
+        started << (tool == Tool::WordProcessor ? QStringLiteral("word processor") : QStringLiteral("calculator"));
+    }
+    void open(const QString &target) override { opened << platform::linkTarget(target); }
+    QStringList started;
+    QStringList opened;
+};
+
 class FixedClock final : public platform::Clock
 {
 public:
@@ -106,6 +134,8 @@ struct TestServices
     RecordingPrinter printer;
     FixedClock clock;
     RecordingTelephony telephony;
+    RecordingHelpViewer helpViewer;
+    RecordingLauncher launcher;
     platform::Services services;
 };
 

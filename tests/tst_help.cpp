@@ -1,0 +1,295 @@
+#include "TestSupport.h"
+
+#include "help/AboutWindow.h"
+#include "help/HelpWindow.h"
+#include "platform/Launcher.h"
+#include "platform/Twips.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHelpEngineCore>
+#include <QHelpLink>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+
+using zorvatel::help::AboutWindow;
+using zorvatel::help::HelpWindow;
+using zorvatel::platform::HelpViewer;
+using zorvatel::testing::TestServices;
+
+namespace {
+
+const QString helpFile = QStringLiteral(ZORVATEL_HELP_FILE);
+
+} // namespace
+
+class TestHelp : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void helpFileHasItsContentsAndNoDanglingLink();
+    void contentsCommandShowsTheContentsTopic();
+    void indexFilterNarrowsAsTyped_data();
+    void indexFilterNarrowsAsTyped();
+    void keywordOpensItsTopic();
+    void missingHelpFileIsSaidInTheViewer();
+    void linksGetTheirScheme_data();
+    void linksGetTheirScheme();
+    void toolsStartThroughTheDesktop();
+    void aboutWindowHasItsTextsAndBlinks();
+    void aboutContactsAreActions();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestHelp::helpFileHasItsContentsAndNoDanglingLink()
+{
+    QTemporaryDir collection;
+    QHelpEngineCore engine(collection.filePath(QStringLiteral("test.qhc")));
+    engine.setReadOnly(false);
+    QVERIFY(engine.setupData());
+    QVERIFY2(engine.registerDocumentation(helpFile), qPrintable(engine.error()));
+    const QString space = QHelpEngineCore::namespaceName(helpFile);
+    const QList<QUrl> topics = engine.files(space, QStringList(), QStringLiteral("html"));
+    QVERIFY(topics.size() >= 14);
+    const QUrl contents(QStringLiteral("qthelp://%1/napoveda/topics/index.html").arg(space));
+    QVERIFY(!engine.fileData(contents).isEmpty());
+    // Every local link of every topic leads to a topic of the file.
+    static const QRegularExpression link(QStringLiteral("href=\"([a-z]+\\.html)\""));
+    for (const QUrl &topic : topics) {
+        const QString text = QString::fromUtf8(engine.fileData(topic));
+        QVERIFY2(text.contains(QStringLiteral("<h1>")), qPrintable(topic.toString()));
+        for (const QRegularExpressionMatch &m : link.globalMatch(text)) {
+            const QUrl target = topic.resolved(QUrl(m.captured(1)));
+            QVERIFY2(!engine.fileData(target).isEmpty(),
+                     qPrintable(topic.toString() + QStringLiteral(" → ") + m.captured(1)));
+        }
+    }
+    // Every keyword leads to a topic.
+    for (const QString &keyword : {QStringLiteral("tisk"), QStringLiteral("poznámky"), QStringLiteral("rejstřík")}) {
+        const QList<QHelpLink> found = engine.documentsForKeyword(keyword);
+        QVERIFY2(!found.isEmpty(), qPrintable(keyword));
+        QVERIFY(!engine.fileData(found.first().url).isEmpty());
+    }
+}
+
+void TestHelp::contentsCommandShowsTheContentsTopic()
+{
+    HelpWindow window;
+    window.show();
+    window.open(helpFile, HelpViewer::Command::Contents);
+    QVERIFY(window.isOpen());
+    QCOMPARE(window.tabs()->tabText(window.tabs()->currentIndex()), QStringLiteral("Obsah"));
+    QVERIFY(window.topic()->toPlainText().contains(QStringLiteral("Zorvatel – obsah nápovědy")));
+    QCOMPARE(window.tabs()->tabText(1), QStringLiteral("Rejstřík"));
+    QCOMPARE(window.tabs()->tabText(2), QStringLiteral("Hledání"));
+}
+
+void TestHelp::indexFilterNarrowsAsTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("accents ignored") << QStringLiteral("rejstrik") << QStringList{QStringLiteral("rejstřík")};
+    QTest::newRow("case ignored") << QStringLiteral("TISK")
+                                  << QStringList{QStringLiteral("tisk"), QStringLiteral("tiskárna")};
+    QTest::newRow("as written") << QStringLiteral("česká") << QStringList{QStringLiteral("česká abeceda")};
+    QTest::newRow("nothing") << QStringLiteral("xyz") << QStringList();
+}
+
+void TestHelp::indexFilterNarrowsAsTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, shown);
+    HelpWindow window;
+    window.show();
+    window.open(helpFile, HelpViewer::Command::PartialKey);
+    QCOMPARE(window.tabs()->tabText(window.tabs()->currentIndex()), QStringLiteral("Rejstřík"));
+    // The empty keyword: the whole index.
+    QTRY_VERIFY(window.shownKeywords().size() >= 30);
+    for (const QChar c : typed)
+        window.indexFilter()->insert(QString(c));
+    QStringList got = window.shownKeywords();
+    got.sort();
+    QCOMPARE(got, shown);
+}
+
+void TestHelp::keywordOpensItsTopic()
+{
+    HelpWindow window;
+    window.show();
+    window.open(helpFile, HelpViewer::Command::PartialKey);
+    QTRY_VERIFY(!window.shownKeywords().isEmpty());
+    window.indexFilter()->setText(QStringLiteral("kalkul"));
+    QTest::keyClick(window.indexFilter(), Qt::Key_Return);
+    QVERIFY(window.topic()->toPlainText().contains(QStringLiteral("Kalkulačka")));
+}
+
+void TestHelp::missingHelpFileIsSaidInTheViewer()
+{
+    HelpWindow window;
+    window.show();
+    const QString missing = m_dir.filePath(QStringLiteral("ZORVATEL.hlp"));
+    window.open(missing, HelpViewer::Command::Contents);
+    QVERIFY(!window.isOpen());
+    QVERIFY(window.topic()->toPlainText().contains(QStringLiteral("Nápovědu nelze zobrazit")));
+    // A good file afterwards is shown.
+    window.open(helpFile, HelpViewer::Command::Contents);
+    QVERIFY(window.isOpen());
+}
+
+void TestHelp::linksGetTheirScheme_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("target");
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("blanks") << QStringLiteral("   ") << QString();
+    QTest::newRow("bare host") << QStringLiteral("mzd.gov.cz") << QStringLiteral("https://mzd.gov.cz");
+    QTest::newRow("www") << QStringLiteral("www.mdcr.cz") << QStringLiteral("https://www.mdcr.cz");
+    QTest::newRow("with scheme") << QStringLiteral("http://www.mfcr.cz") << QStringLiteral("http://www.mfcr.cz");
+    QTest::newRow("mail") << QStringLiteral("mailto:zorvatel@example.org")
+                          << QStringLiteral("mailto:zorvatel@example.org");
+}
+
+void TestHelp::linksGetTheirScheme()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, target);
+    QCOMPARE(zorvatel::platform::linkTarget(text), target);
+}
+
+void TestHelp::toolsStartThroughTheDesktop()
+{
+    // A desktop of our own: a calculator and an OpenDocument editor whose
+    // commands note that they were started, and with what.
+    QTemporaryDir home;
+    const auto write = [&](const QString &name, const QByteArray &content) {
+        const QString path = home.filePath(name);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    };
+    const QByteArray started = home.filePath(QStringLiteral("started")).toUtf8();
+    write(QStringLiteral("tool.sh"), "#!/bin/sh\necho \"$0 $# $*\" >> '" + started + "'\n");
+    QFile::setPermissions(home.filePath(QStringLiteral("tool.sh")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    const QByteArray tool = home.filePath(QStringLiteral("tool.sh")).toUtf8();
+    write(QStringLiteral("data/applications/test-calc.desktop"),
+          "[Desktop Entry]\nType=Application\nName=Calc\nExec=" + tool + " calc\nCategories=Utility;Calculator;\n");
+    write(QStringLiteral("data/applications/test-writer.desktop"),
+          "[Desktop Entry]\nType=Application\nName=Writer\nExec=" + tool
+              + " writer %U\nMimeType=application/vnd.oasis.opendocument.text;\n");
+    write(QStringLiteral("config/mimeapps.list"),
+          "[Default Applications]\napplication/vnd.oasis.opendocument.text=test-writer.desktop\n");
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_DIRS"), home.filePath(QStringLiteral("none")));
+    environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), home.filePath(QStringLiteral("none")));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess helper;
+    helper.setProcessEnvironment(environment);
+    helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    helper.start(QStringLiteral(ZORVATEL_LAUNCH_TOOLS));
+    QVERIFY(helper.waitForFinished(30000));
+    QCOMPARE(QString::fromUtf8(helper.readAllStandardOutput()),
+             QStringLiteral("word processor: test-writer.desktop\ncalculator: test-calc.desktop\n"));
+    // Each started once, with nothing but its own command line.
+    const auto startedLines = [&] {
+        QFile log(QString::fromUtf8(started));
+        return log.open(QIODevice::ReadOnly) ? log.readAll().count('\n') : 0;
+    };
+    QTRY_COMPARE(startedLines(), 2);
+    QFile log(QString::fromUtf8(started));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QStringList lines = QString::fromUtf8(log.readAll()).trimmed().split(QLatin1Char('\n'));
+    lines.sort();
+    QCOMPARE(lines,
+             (QStringList{QString::fromUtf8(tool) + QStringLiteral(" 1 calc"),
+                          QString::fromUtf8(tool) + QStringLiteral(" 1 writer")}));
+
+    // With no such programs, nothing happens.
+    QTemporaryDir empty;
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), empty.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), empty.filePath(QStringLiteral("config")));
+    helper.setProcessEnvironment(environment);
+    helper.start(QStringLiteral(ZORVATEL_LAUNCH_TOOLS));
+    QVERIFY(helper.waitForFinished(30000));
+    QCOMPARE(helper.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(helper.readAllStandardOutput()), QStringLiteral("word processor: \ncalculator: \n"));
+}
+
+void TestHelp::aboutWindowHasItsTextsAndBlinks()
+{
+    TestServices services(QString::fromUtf8(ZORVATEL_DATA_FOLDER));
+    AboutWindow about(services.services);
+    about.show();
+    QCOMPARE(about.size(), zorvatel::platform::Twips().toPixels(7095, 6090));
+    const auto text = [&](const char *name) {
+        const auto *label = about.findChild<QLabel *>(QString::fromLatin1(name));
+        return label ? label->text() : QStringLiteral("<none>");
+    };
+    QCOMPARE(text("lblCompanyProduct"), QStringLiteral("K.R.T. veř. obch. spol."));
+    QCOMPARE(text("lblProductName"), QStringLiteral("Zorvatel"));
+    QCOMPARE(text("Label6"), QStringLiteral("Zorvatel"));
+    QCOMPARE(text("Label1"), QStringLiteral("Databázový a informační program s více než 100.000 údajů"));
+    QCOMPARE(text("lblVersion"), QStringLiteral("Version 1.0.3"));
+    QCOMPARE(text("lblCompany"), QStringLiteral("K.R.T. veř. obch. spol. "));
+    QCOMPARE(text("Label5"), QStringLiteral("Tel./FAX : +420 012 345 678"));
+    QCOMPARE(text("Label7"), QStringLiteral("HOT LINE : +420 012 345 679"));
+    QCOMPARE(text("Label8"), QStringLiteral("Internet : https://www.example.org/zorvatel"));
+    QCOMPARE(text("Label9"), QStringLiteral("E mail : zorvatel@example.org"));
+    QCOMPARE(about.findChild<QPushButton *>(QStringLiteral("ARButton3"))->text(), QStringLiteral("&OK"));
+    QCOMPARE(text("lblDataDate"), QStringLiteral("Údaje adresářů k 4. 1. 2026"));
+
+    // Shown, then hidden, then shown, every 800 ms.
+    QCOMPARE(about.blinkTimer()->interval(), 800);
+    QVERIFY(about.blinkTimer()->isActive());
+    QVERIFY(about.slogan()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!about.slogan()->isVisible(), 1500);
+    QTRY_VERIFY_WITH_TIMEOUT(about.slogan()->isVisible(), 1500);
+
+    about.findChild<QPushButton *>(QStringLiteral("ARButton3"))->click();
+    QVERIFY(!about.isVisible());
+    QVERIFY(!about.blinkTimer()->isActive());
+}
+
+void TestHelp::aboutContactsAreActions()
+{
+    TestServices services(m_dir.path());
+    AboutWindow about(services.services);
+    about.show();
+    QSignalSpy dials(&about, &AboutWindow::dialRequested);
+    about.findChild<QPushButton *>(QStringLiteral("ARButton1"))->click();
+    about.findChild<QPushButton *>(QStringLiteral("ARButton4"))->click();
+    QCOMPARE(dials.size(), 2);
+    QCOMPARE(dials.at(0).at(0).toString(), QStringLiteral("+420012345678"));
+    QCOMPARE(dials.at(1).at(0).toString(), QStringLiteral("+420012345679"));
+
+    // A link and its picture button do the same.
+    QTest::mouseClick(about.findChild<QLabel *>(QStringLiteral("Label8")), Qt::LeftButton);
+    about.findChild<QPushButton *>(QStringLiteral("ARButton5"))->click();
+    QTest::mouseClick(about.findChild<QLabel *>(QStringLiteral("Label9")), Qt::LeftButton);
+    about.findChild<QPushButton *>(QStringLiteral("ARButton6"))->click();
+    const QString web = QStringLiteral("https://www.example.org/zorvatel");
+    const QString mail = QStringLiteral("mailto:zorvatel@example.org");
+    QCOMPARE(services.launcher.opened, (QStringList{web, web, mail, mail}));
+    // Without a directory database, no date is shown.
+    QCOMPARE(about.findChild<QLabel *>(QStringLiteral("lblDataDate"))->text(), QString());
+}
+
+QTEST_MAIN(TestHelp)
+#include "tst_help.moc"
