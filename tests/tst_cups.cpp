@@ -96,7 +96,7 @@ void TestCups::printsOnTheDefaultQueue()
     QCOMPARE(text.first(), QStringLiteral("Záznam z databáze Finanční úřady"));
     QCOMPARE(text.at(2), (QStringLiteral("Název FÚ : ") + shown.first()).trimmed());
     QVERIFY(text.contains((QString(QChar(0x0106)) + QStringLiteral("íslo FÚ : ") + shown.at(4)).trimmed()));
-    QCOMPARE(text.last(), QStringLiteral("K.R.T. veř. obch. spol. Tel./FAX: +420 012 345 678"));
+    QCOMPARE(text.last(), QStringLiteral("K.R.T. veř. obch. spol. Tel./FAX: 012 345 678"));
     QVERIFY(m_services->messageBoxes.shown.isEmpty());
 }
 

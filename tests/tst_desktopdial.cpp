@@ -19,7 +19,7 @@ private Q_SLOTS:
 
 private:
     // Runs the dialling helper with this home; returns what it printed.
-    QString dial(const QTemporaryDir &home);
+    QString dial(const QTemporaryDir &home, const QStringList &more = {});
     static void write(const QString &path, const QByteArray &content, bool executable = false);
 
     QTemporaryDir m_data;
@@ -41,7 +41,7 @@ void TestDesktopDial::write(const QString &path, const QByteArray &content, bool
         QVERIFY(file.setPermissions(file.permissions() | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
 }
 
-QString TestDesktopDial::dial(const QTemporaryDir &home)
+QString TestDesktopDial::dial(const QTemporaryDir &home, const QStringList &more)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -55,7 +55,7 @@ QString TestDesktopDial::dial(const QTemporaryDir &home)
     QProcess helper;
     helper.setProcessEnvironment(environment);
     helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    helper.start(QStringLiteral(ZORVATEL_DIAL_DESKTOP), {m_data.path()});
+    helper.start(QStringLiteral(ZORVATEL_DIAL_DESKTOP), QStringList{m_data.path()} + more);
     if (!helper.waitForFinished(60000) || helper.exitCode() != 0)
         return QStringLiteral("the helper failed");
     return QString::fromUtf8(helper.readAllStandardOutput());
@@ -82,6 +82,12 @@ void TestDesktopDial::handlerReceivesTheTelLink()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QTRY_COMPARE(QFile(received).size() > 0, true);
     QCOMPARE(file.readAll().trimmed(), QByteArray("tel:+420224971111"));
+
+    // Pressed again while the first request is still being handed over.
+    const QString twice = dial(home, {QStringLiteral("twice")});
+    QVERIFY2(twice.contains(QStringLiteral("told Error dialing number : The queue of pending Windows Telephony "
+                                           "dialing requests is full.\n")),
+             qPrintable(twice));
 }
 
 void TestDesktopDial::withoutAHandlerTheUserIsTold()

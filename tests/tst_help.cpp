@@ -248,9 +248,9 @@ void TestHelp::aboutWindowHasItsTextsAndBlinks()
     QCOMPARE(text("Label1"), QStringLiteral("Databázový a informační program s více než 100.000 údajů"));
     QCOMPARE(text("lblVersion"), QStringLiteral("Version 1.0.3"));
     QCOMPARE(text("lblCompany"), QStringLiteral("K.R.T. veř. obch. spol. "));
-    QCOMPARE(text("Label5"), QStringLiteral("Tel./FAX : +420 012 345 678"));
-    QCOMPARE(text("Label7"), QStringLiteral("HOT LINE : +420 012 345 679"));
-    QCOMPARE(text("Label8"), QStringLiteral("Internet : https://www.example.org/zorvatel"));
+    QCOMPARE(text("Label5"), QStringLiteral("Tel./FAX : 012 345 678"));
+    QCOMPARE(text("Label7"), QStringLiteral("HOT LINE : 012 345 679"));
+    QCOMPARE(text("Label8"), QStringLiteral("Internet : www.example.org"));
     QCOMPARE(text("Label9"), QStringLiteral("E mail : zorvatel@example.org"));
     QCOMPARE(about.findChild<QPushButton *>(QStringLiteral("ARButton3"))->text(), QStringLiteral("&OK"));
     QCOMPARE(text("lblDataDate"), QStringLiteral("Údaje adresářů k 4. 1. 2026"));
@@ -276,15 +276,15 @@ void TestHelp::aboutContactsAreActions()
     about.findChild<QPushButton *>(QStringLiteral("ARButton1"))->click();
     about.findChild<QPushButton *>(QStringLiteral("ARButton4"))->click();
     QCOMPARE(dials.size(), 2);
-    QCOMPARE(dials.at(0).at(0).toString(), QStringLiteral("+420012345678"));
-    QCOMPARE(dials.at(1).at(0).toString(), QStringLiteral("+420012345679"));
+    QCOMPARE(dials.at(0).at(0).toString(), QStringLiteral("012345678"));
+    QCOMPARE(dials.at(1).at(0).toString(), QStringLiteral("012345679"));
 
     // A link and its picture button do the same.
     QTest::mouseClick(about.findChild<QLabel *>(QStringLiteral("Label8")), Qt::LeftButton);
     about.findChild<QPushButton *>(QStringLiteral("ARButton5"))->click();
     QTest::mouseClick(about.findChild<QLabel *>(QStringLiteral("Label9")), Qt::LeftButton);
     about.findChild<QPushButton *>(QStringLiteral("ARButton6"))->click();
-    const QString web = QStringLiteral("https://www.example.org/zorvatel");
+    const QString web = QStringLiteral("https://www.example.org");
     const QString mail = QStringLiteral("mailto:zorvatel@example.org");
     QCOMPARE(services.launcher.opened, (QStringList{web, web, mail, mail}));
     // Without a directory database, no date is shown.

@@ -721,7 +721,7 @@ void TestNavigation::aboutOpensOnceAndDialsTheMaker()
     QWidget *dial = m_shell->windows().find(kindNamed(QStringLiteral("frmDialhotline")));
     QVERIFY(dial);
     QVERIFY(!dial->parentWidget());
-    QCOMPARE(dial->findChild<QLineEdit *>(QStringLiteral("txtNumber"))->text(), QStringLiteral("+420012345679"));
+    QCOMPARE(dial->findChild<QLineEdit *>(QStringLiteral("txtNumber"))->text(), QStringLiteral("012345679"));
     QVERIFY(dial->findChild<QPushButton *>(QStringLiteral("cmdDial"))->isEnabled());
     QCOMPARE(w->findChildren<zorvatel::telephony::DialDialog *>().size(), 0);
 

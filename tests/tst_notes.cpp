@@ -325,7 +325,7 @@ void TestNotes::longNotePrintsOverPages()
     QCOMPARE(text.at(3), QStringLiteral("Text : ") + lines.first());
     for (int i = 1; i < lines.size(); ++i)
         QCOMPARE(text.at(3 + i), lines.at(i));
-    QCOMPARE(text.last(), QStringLiteral("K.R.T. veř. obch. spol. Tel./FAX: +420 012 345 678"));
+    QCOMPARE(text.last(), QStringLiteral("K.R.T. veř. obch. spol. Tel./FAX: 012 345 678"));
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {pdf});
     QVERIFY(info.waitForFinished(30000));

@@ -24,7 +24,7 @@ namespace {
 
 const QString separator(58, QLatin1Char('*'));
 const QString footer1 = QStringLiteral("Podklady připraveny programem Zorvatel");
-const QString footer2 = QStringLiteral("K.R.T. veř. obch. spol. Tel./FAX: +420 012 345 678");
+const QString footer2 = QStringLiteral("K.R.T. veř. obch. spol. Tel./FAX: 012 345 678");
 
 // The page as it must come out: the heading, the printed labels (which are
 // texts of their own, not the captions on screen) with the boxes' texts.

@@ -1,7 +1,10 @@
 // Dials the ministry of health's number through the program's windows and
 // the desktop's real tel: handler, then says what the user was told.
 //
-//   dial_desktop FOLDER     (FOLDER holds Zorvatel.mdb)
+//   dial_desktop FOLDER [twice]     (FOLDER holds Zorvatel.mdb)
+//
+// With "twice", "&Vytočit" is pressed again at once, while the first
+// request is still being handed over.
 
 #include "TestSupport.h"
 
@@ -19,7 +22,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (argc != 2)
+    if (argc != 2 && argc != 3)
         return 2;
     zorvatel::testing::TestServices services(QString::fromLocal8Bit(argv[1]));
     zorvatel::platform::DesktopTelephony telephony;
@@ -36,6 +39,8 @@ int main(int argc, char **argv)
         return 3;
     std::printf("number %s\n", qPrintable(dialog->findChild<QLineEdit *>(QStringLiteral("txtNumber"))->text()));
     dialog->findChild<QPushButton *>(QStringLiteral("cmdDial"))->click();
+    if (argc == 3)
+        dialog->findChild<QPushButton *>(QStringLiteral("cmdDial"))->click();
     for (const zorvatel::platform::Message &message : std::as_const(services.messageBoxes.shown))
         std::printf("told %s\n", qPrintable(message.text));
     std::printf("done\n");
