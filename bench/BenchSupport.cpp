@@ -105,6 +105,16 @@ void PaintWatch::wait() const
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
+RealServices::RealServices(const QString &applicationFolder)
+{
+    services.applicationFolder = applicationFolder;
+    services.messageBoxes = &messageBoxes;
+    services.beeper = &beeper;
+    services.helpFile = &helpFile;
+    services.clock = &clock;
+    services.process = &process;
+}
+
 QString runChild(const QStringList &arguments)
 {
     QProcess child;

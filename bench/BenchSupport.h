@@ -1,5 +1,12 @@
 #pragma once
 
+#include "platform/Beeper.h"
+#include "platform/Clock.h"
+#include "platform/HelpFile.h"
+#include "platform/MessageBoxes.h"
+#include "platform/ProcessControl.h"
+#include "platform/Services.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -38,6 +45,21 @@ protected:
 private:
     QString m_name;
     bool m_seen = false;
+};
+
+// The platform services the program wires, for the windows measured here.
+struct RealServices
+{
+    explicit RealServices(const QString &applicationFolder);
+    RealServices(const RealServices &) = delete;
+    RealServices &operator=(const RealServices &) = delete;
+
+    platform::QtMessageBoxes messageBoxes;
+    platform::QtBeeper beeper;
+    platform::HelpFile helpFile;
+    platform::SystemClock clock;
+    platform::QtProcessControl process;
+    platform::Services services;
 };
 
 // Runs this program again with the arguments and returns its standard

@@ -70,23 +70,6 @@ QString makeNotesFolder(const QString &folder)
     return folder;
 }
 
-struct RealServices
-{
-    explicit RealServices(const QString &folder)
-    {
-        services.applicationFolder = folder;
-        services.messageBoxes = &messageBoxes;
-        services.beeper = &beeper;
-        services.helpFile = &helpFile;
-        services.clock = &clock;
-    }
-    platform::QtMessageBoxes messageBoxes;
-    platform::QtBeeper beeper;
-    platform::HelpFile helpFile;
-    platform::SystemClock clock;
-    platform::Services services;
-};
-
 // The floor of opening: the table's rows stepped into one text buffer.
 int readChild(const QString &folder)
 {
@@ -119,7 +102,7 @@ int readChild(const QString &folder)
 int windowChild(int argc, char **argv, const QString &folder)
 {
     QApplication app(argc, argv);
-    RealServices real(folder);
+    bench::RealServices real(folder);
     store::CzechCollation::instance();
     {
         directories::DirectoryWindow warm(directories::directory(directories::DirectoryId::Banky), real.services);
@@ -148,7 +131,7 @@ void measureStoring(const QString &folder, int runs, QTextStream &out)
     char name[] = "bench_notes";
     char *argv[] = {name, nullptr};
     QApplication app(argc, argv);
-    RealServices real(folder);
+    bench::RealServices real(folder);
     notes::NotesWindow window(real.services);
     window.show();
 

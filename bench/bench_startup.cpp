@@ -33,24 +33,6 @@ using namespace zorvatel;
 
 namespace {
 
-// The real services, as the program wires them.
-struct RealServices
-{
-    RealServices()
-    {
-        services.applicationFolder = QCoreApplication::applicationDirPath();
-        services.messageBoxes = &messageBoxes;
-        services.beeper = &beeper;
-        services.helpFile = &helpFile;
-        services.process = &process;
-    }
-    platform::QtMessageBoxes messageBoxes;
-    platform::QtBeeper beeper;
-    platform::HelpFile helpFile;
-    platform::QtProcessControl process;
-    platform::Services services;
-};
-
 void reportPainted()
 {
     std::puts("painted");
@@ -77,7 +59,7 @@ int logoChild(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Zorvatel"));
     QApplication::setQuitOnLastWindowClosed(false);
     platform::installCzechQtTexts();
-    RealServices real;
+    bench::RealServices real(QCoreApplication::applicationDirPath());
     app::Shell shell(real.services);
     const bench::PaintWatch painted(app::windowName(app::WindowKind::Logo));
     shell.start();
@@ -93,7 +75,7 @@ int ministriesChild(int argc, char **argv, bool byStartButton)
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     platform::installCzechQtTexts();
-    RealServices real;
+    bench::RealServices real(QCoreApplication::applicationDirPath());
     app::Shell shell(real.services);
     const bench::PaintWatch splashPainted(app::windowName(app::WindowKind::Splash));
     QWidget &splash = shell.windows().show(app::WindowKind::Splash);
