@@ -21,6 +21,8 @@
 #include <QTextBrowser>
 #include <QTimer>
 
+#include <memory>
+
 using zorvatel::help::AboutWindow;
 using zorvatel::help::HelpWindow;
 using zorvatel::platform::HelpViewer;
@@ -43,6 +45,7 @@ private Q_SLOTS:
     void indexFilterNarrowsAsTyped();
     void keywordOpensItsTopic();
     void missingHelpFileIsSaidInTheViewer();
+    void oneViewerThatOutlivesItsCaller();
     void linksGetTheirScheme_data();
     void linksGetTheirScheme();
     void toolsStartThroughTheDesktop();
@@ -146,6 +149,21 @@ void TestHelp::missingHelpFileIsSaidInTheViewer()
     // A good file afterwards is shown.
     window.open(helpFile, HelpViewer::Command::Contents);
     QVERIFY(window.isOpen());
+}
+
+void TestHelp::oneViewerThatOutlivesItsCaller()
+{
+    zorvatel::help::HelpBrowser browser;
+    auto caller = std::make_unique<QWidget>();
+    caller->show();
+    browser.show(helpFile, caller.get(), HelpViewer::Command::Contents);
+    HelpWindow *window = browser.window();
+    QVERIFY(window && window->isVisible());
+    browser.show(helpFile, caller.get(), HelpViewer::Command::PartialKey);
+    QCOMPARE(browser.window(), window);
+    QCOMPARE(window->tabs()->tabText(window->tabs()->currentIndex()), QStringLiteral("Rejstřík"));
+    caller.reset();
+    QVERIFY(browser.window() && browser.window()->isVisible());
 }
 
 void TestHelp::linksGetTheirScheme_data()
