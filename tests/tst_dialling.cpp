@@ -79,6 +79,8 @@ void TestDialling::dialogHasItsControls()
     QCOMPARE(dialog.dialButton()->text(), QStringLiteral("&Vytočit"));
     QCOMPARE(dialog.findChild<QPushButton *>(QStringLiteral("cmdExit"))->text(), QStringLiteral("&Storno"));
     QCOMPARE(dialog.numberBox()->accessibleName(), QStringLiteral("Telefonní číslo"));
+    dialog.show();
+    QCOMPARE(zorvatel::testing::unnamedControls(&dialog), QStringList());
     // Made with no number, the dial button waits for one.
     QVERIFY(!dialog.dialButton()->isEnabled());
 }

@@ -97,6 +97,11 @@ void TestHelp::contentsCommandShowsTheContentsTopic()
     QVERIFY(window.topic()->toPlainText().contains(QStringLiteral("Zorvatel – obsah nápovědy")));
     QCOMPARE(window.tabs()->tabText(1), QStringLiteral("Rejstřík"));
     QCOMPARE(window.tabs()->tabText(2), QStringLiteral("Hledání"));
+    for (int tab = 0; tab < window.tabs()->count(); ++tab) {
+        window.tabs()->setCurrentIndex(tab);
+        QVERIFY2(zorvatel::testing::unnamedControls(&window).isEmpty(),
+                 qPrintable(zorvatel::testing::unnamedControls(&window).join(QStringLiteral(", "))));
+    }
 }
 
 void TestHelp::indexFilterNarrowsAsTyped_data()
@@ -272,6 +277,7 @@ void TestHelp::aboutWindowHasItsTextsAndBlinks()
     QCOMPARE(text("Label9"), QStringLiteral("E mail : zorvatel@example.org"));
     QCOMPARE(about.findChild<QPushButton *>(QStringLiteral("ARButton3"))->text(), QStringLiteral("&OK"));
     QCOMPARE(text("lblDataDate"), QStringLiteral("Údaje adresářů k 4. 1. 2026"));
+    QCOMPARE(zorvatel::testing::unnamedControls(&about), QStringList());
 
     // Shown, then hidden, then shown, every 800 ms.
     QCOMPARE(about.blinkTimer()->interval(), 800);

@@ -152,6 +152,7 @@ void TestNotes::opensOnTheFirstNoteWithItsControls()
     QCOMPARE(button("ARButton5")->text(), QStringLiteral("&Datum"));
     QCOMPARE(button("ARButton6")->accessibleName(), QStringLiteral("Vytisknout poznámku"));
     QCOMPARE(w.size(), zorvatel::platform::Twips().toPixels(5190, 5580));
+    QCOMPARE(zorvatel::testing::unnamedControls(&w), QStringList());
     // Tab order: jump list, name, text, then the buttons left to right.
     QList<QWidget *> order;
     QWidget *widget = w.jumpList();

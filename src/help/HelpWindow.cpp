@@ -19,6 +19,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace zorvatel::help {
@@ -179,6 +180,17 @@ bool HelpWindow::load(const QString &helpFile)
     search->queryWidget()->setAccessibleName(QStringLiteral("Hledat v nápovědě"));
     m_searchPage->layout()->addWidget(search->queryWidget());
     m_searchPage->layout()->addWidget(search->resultWidget());
+    // Qt Help's own search controls, named for a screen reader.
+    for (QLineEdit *field : search->queryWidget()->findChildren<QLineEdit *>())
+        field->setAccessibleName(QStringLiteral("Hledaný text"));
+    search->resultWidget()->setAccessibleName(QStringLiteral("Výsledky hledání"));
+    for (QWidget *page :
+         {static_cast<QWidget *>(search->queryWidget()), static_cast<QWidget *>(search->resultWidget())}) {
+        for (QToolButton *button : page->findChildren<QToolButton *>()) {
+            if (button->accessibleName().isEmpty() && button->text().isEmpty())
+                button->setAccessibleName(button->toolTip().isEmpty() ? QStringLiteral("Hledání") : button->toolTip());
+        }
+    }
     connect(search->queryWidget(), &QHelpSearchQueryWidget::search, this,
             [search] { search->search(search->queryWidget()->searchInput()); });
     connect(search->resultWidget(), &QHelpSearchResultWidget::requestShowLink, this, &HelpWindow::showTopic);

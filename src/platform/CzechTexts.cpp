@@ -9,13 +9,18 @@ namespace zorvatel::platform {
 
 bool installCzechQtTexts()
 {
-    auto *texts = new QTranslator(QCoreApplication::instance());
-    if (!texts->load(QLocale(QLocale::Czech), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        delete texts;
-        return false;
+    // Qt's own texts, and those of its help widgets, in Czech.
+    bool all = true;
+    for (const QString &catalogue : {QStringLiteral("qtbase"), QStringLiteral("qt_help")}) {
+        auto *texts = new QTranslator(QCoreApplication::instance());
+        if (!texts->load(QLocale(QLocale::Czech), catalogue, QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+            || !QCoreApplication::installTranslator(texts)) {
+            delete texts;
+            all = false;
+        }
     }
-    return QCoreApplication::installTranslator(texts);
+    return all;
 }
 
 } // namespace zorvatel::platform

@@ -1,5 +1,11 @@
 #include "TestSupport.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 
 namespace zorvatel::testing {
@@ -87,6 +93,27 @@ TestServices::TestServices(const QString &applicationFolder)
     services.telephony = &telephony;
     services.helpViewer = &helpViewer;
     services.launcher = &launcher;
+}
+
+QStringList unnamedControls(const QWidget *window)
+{
+    QStringList unnamed;
+    const QList<QWidget *> controls = window->findChildren<QWidget *>();
+    for (QWidget *control : controls) {
+        const bool interactive = qobject_cast<QAbstractButton *>(control) || qobject_cast<QLineEdit *>(control)
+            || qobject_cast<QPlainTextEdit *>(control) || qobject_cast<QComboBox *>(control)
+            || qobject_cast<QAbstractItemView *>(control);
+        if (!interactive || !control->isVisibleTo(window->window()))
+            continue;
+        // A combo box's own field is announced by the combo box.
+        if (qobject_cast<QComboBox *>(control->parentWidget()))
+            continue;
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
+        if (!accessible || accessible->text(QAccessible::Name).trimmed().isEmpty())
+            unnamed << QString::fromLatin1(control->metaObject()->className()) + QLatin1Char(' ')
+                    + control->objectName();
+    }
+    return unnamed;
 }
 
 QStringList pdfText(const QString &pdf)

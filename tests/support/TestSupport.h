@@ -139,6 +139,11 @@ struct TestServices
     platform::Services services;
 };
 
+// The controls of a window that a screen reader would announce without a
+// name: buttons, boxes, lists and combo boxes whose accessible name is
+// empty. Each is given as "class objectName".
+QStringList unnamedControls(const QWidget *window);
+
 // The text of a PDF file as pdftotext reads it, line by line, its empty
 // lines left out; or a line that says why it could not be read.
 QStringList pdfText(const QString &pdf);
