@@ -10,6 +10,8 @@
 #include "widgets/DataModels.h"
 
 #include <QDir>
+#include <QFile>
+#include <QLineEdit>
 #include <QListView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,6 +70,13 @@ private Q_SLOTS:
     void namesComeInCzechOrder();
     void idsStayAcrossBuilds();
     void theDataCarriesItsDate();
+    void placesAreFoundUnderTheirOwnName_data();
+    void placesAreFoundUnderTheirOwnName();
+    void sameNamedPlacesComeByPostalCode();
+    void earlierRecordsKeepTheirIds_data();
+    void earlierRecordsKeepTheirIds();
+    void fiveBanksHaveTheirNewContacts_data();
+    void fiveBanksHaveTheirNewContacts();
 
 private:
     QTemporaryDir m_dir;
@@ -241,6 +250,118 @@ void TestRealData::theDataCarriesItsDate()
     source.setRecordSource(QStringLiteral("Select HODNOTA FROM ZORVATEL_INFO WHERE KLIC = 'datum_dat'"));
     QVERIFY(source.refresh());
     QCOMPARE(source.field(QStringLiteral("HODNOTA")), QStringLiteral("2026-01-04"));
+}
+
+void TestRealData::placesAreFoundUnderTheirOwnName_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("found");
+    QTest::addColumn<QString>("firstPostalCode");
+    QTest::newRow("praha") << QStringLiteral("praha") << QStringLiteral("Praha") << QStringLiteral("100 00");
+    QTest::newRow("brno") << QStringLiteral("brno") << QStringLiteral("Brno") << QString();
+    QTest::newRow("ostrava") << QStringLiteral("ostrava") << QStringLiteral("Ostrava") << QString();
+    QTest::newRow("olomouc") << QStringLiteral("olomouc") << QStringLiteral("Olomouc") << QStringLiteral("779 00");
+}
+
+void TestRealData::placesAreFoundUnderTheirOwnName()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, found);
+    QFETCH(QString, firstPostalCode);
+    zorvatel::testing::TestServices services(m_dir.path());
+    DirectoryWindow window(directory(DirectoryId::Psc), services.services);
+    window.show();
+    DataCombo *list = window.searchList();
+    QVERIFY(list->search(typed));
+    QCOMPARE(list->model()->shownText(list->currentRow()), found);
+    QTest::keyClick(list->editor(), Qt::Key_Return);
+    QCOMPARE(window.box(QStringLiteral("txtNazev"))->text(), found);
+    if (!firstPostalCode.isEmpty())
+        QCOMPARE(window.box(QStringLiteral("txtPsc"))->text(), firstPostalCode);
+}
+
+void TestRealData::sameNamedPlacesComeByPostalCode()
+{
+    // A copy of the database with one more "Praha", whose key is the highest
+    // but whose postal code is the lowest: the ordered query still lists
+    // Prague's rows by postal code.
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("Zorvatel.mdb"));
+    QVERIFY(QFile::copy(m_database, copy));
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    QVERIFY(zorvatel::testing::runSql(copy,
+                                      {QStringLiteral("INSERT INTO PSC (Obec, \"PSČ\", UTO, Okres, \"Pošta\", ID)"
+                                                      " VALUES ('Praha', '099 99', '', 'Praha', 'Praha', 999999)")}));
+    RecordSet source;
+    source.setDatabaseName(copy);
+    source.setReadOnly(true);
+    source.setRecordSource(directory(DirectoryId::Psc).orderedQuery);
+    QVERIFY(source.refresh());
+    const RecordTable &rows = *source.rows();
+    const int name = rows.columnIndex(QStringLiteral("Obec"));
+    const int code = rows.columnIndex(QStringLiteral("PSČ"));
+    QStringList codes;
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        if (rows.text(row, name) == QLatin1String("Praha"))
+            codes << rows.text(row, code);
+    }
+    QVERIFY(codes.size() > 50);
+    QCOMPARE(codes.first(), QStringLiteral("099 99"));
+    QStringList sorted = codes;
+    sorted.sort();
+    QCOMPARE(codes, sorted);
+}
+
+void TestRealData::earlierRecordsKeepTheirIds_data()
+{
+    // Records as the files held them before the municipalities under their
+    // own name came in.
+    QTest::addColumn<QString>("obec");
+    QTest::addColumn<QString>("psc");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("first") << QStringLiteral("Abertamy") << QStringLiteral("362 35") << QStringLiteral("1");
+    QTest::newRow("middle") << QStringLiteral("Lipová Lhota") << QStringLiteral("342 01") << QStringLiteral("7001");
+    QTest::newRow("Olomouc") << QStringLiteral("Olomouc") << QStringLiteral("779 00") << QStringLiteral("9256");
+    QTest::newRow("last") << QStringLiteral("Županovice") << QStringLiteral("263 01") << QStringLiteral("15900");
+}
+
+void TestRealData::earlierRecordsKeepTheirIds()
+{
+    QFETCH(QString, obec);
+    QFETCH(QString, psc);
+    QFETCH(QString, key);
+    RecordSet source;
+    source.setDatabaseName(m_database);
+    source.setReadOnly(true);
+    source.setRecordSource(QStringLiteral("Select * FROM PSC WHERE ID = ") + key);
+    QVERIFY(source.refresh());
+    QCOMPARE(source.field(QStringLiteral("Obec")), obec);
+    QCOMPARE(source.field(QStringLiteral("PSČ")), psc);
+}
+
+void TestRealData::fiveBanksHaveTheirNewContacts_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("Citfin") << QStringLiteral("2060") << QStringLiteral("Adresa")
+                            << QStringLiteral("Radlická 751/113e");
+    QTest::newRow("TRINITY BANK") << QStringLiteral("2070") << QStringLiteral("PSČ") << QStringLiteral("110 00");
+    QTest::newRow("Peněžní dům") << QStringLiteral("2200") << QStringLiteral("Telefon")
+                                 << QStringLiteral("575 753 053");
+    QTest::newRow("Air Bank") << QStringLiteral("3030") << QStringLiteral("Město") << QStringLiteral("Praha 6");
+    QTest::newRow("mBank") << QStringLiteral("6210") << QStringLiteral("Telefon") << QStringLiteral("222 111 999");
+}
+
+void TestRealData::fiveBanksHaveTheirNewContacts()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, column);
+    QFETCH(QString, value);
+    RecordSet source;
+    source.setDatabaseName(m_database);
+    source.setReadOnly(true);
+    QCOMPARE(record(source, QStringLiteral("BANKY"), QStringLiteral("SKP"), code).value(column), value);
 }
 
 QTEST_MAIN(TestRealData)

@@ -21,24 +21,28 @@ QList<TableSpec> build()
          QStringLiteral("Název"),
          {QStringLiteral("Název")},
          {col("Název"), col("Adresa"), col("Město"), col("PSČ", Check::PostalCode), col("Telefon"), col("Fax"),
-          col("Internet")}},
+          col("Internet")},
+         {}},
         {QStringLiteral("BANKY"),
          QStringLiteral("banky.csv"),
          QStringLiteral("Názevbanky"),
          {QStringLiteral("SKP")},
          {col("Názevbanky"), col("Adresa"), col("Město"), col("PSČ", Check::PostalCode), col("Telefon"), col("Fax"),
-          col("SKP", Check::BankCode)}},
+          col("SKP", Check::BankCode)},
+         {}},
         {QStringLiteral("PSC"),
          QStringLiteral("psc.csv"),
          QStringLiteral("Obec"),
          {QStringLiteral("Obec"), QStringLiteral("Okres"), QStringLiteral("Pošta"), QStringLiteral("PSČ")},
-         {col("Obec"), col("PSČ", Check::PostalCode), col("UTO"), col("Okres"), col("Pošta")}},
+         {col("Obec"), col("PSČ", Check::PostalCode), col("UTO"), col("Okres"), col("Pošta")},
+         QStringLiteral("PSČ")},
         {QStringLiteral("FU"),
          QStringLiteral("fu.csv"),
          QStringLiteral("Město"),
          {QStringLiteral("Číslo FÚ")},
          {col("Číslo FÚ"), col("Název FÚ"), col("Adresa FÚ"), col("PSČ FÚ", Check::PostalCode), col("Město"),
-          col("Telefon"), col("Fax")}},
+          col("Telefon"), col("Fax")},
+         {}},
     };
 }
 
@@ -67,9 +71,14 @@ QString TableSpec::createTableSql() const
 
 QString TableSpec::createIndexSql() const
 {
+    // The ordered query sorts by the list column alone and reads the rows
+    // through this index, so rows with the same list value come in the
+    // order of the tie-break column ("Praha" by its postal codes).
+    QString indexed = quotedIdentifier(listColumn);
+    if (!tieBreakColumn.isEmpty())
+        indexed += QStringLiteral(", ") + quotedIdentifier(tieBreakColumn);
     return QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-        .arg(quotedIdentifier(table + QLatin1Char('_') + listColumn), quotedIdentifier(table),
-             quotedIdentifier(listColumn));
+        .arg(quotedIdentifier(table + QLatin1Char('_') + listColumn), quotedIdentifier(table), indexed);
 }
 
 QString TableSpec::insertSql() const

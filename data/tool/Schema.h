@@ -25,6 +25,7 @@ struct TableSpec
     QString listColumn;        // ordered with the Czech collation, indexed, never empty
     QStringList naturalKey;    // what identifies a record when newer data is imported
     QList<ColumnSpec> columns; // without ID
+    QString tieBreakColumn;    // orders rows with the same list value (in the index); may be empty
 
     QStringList columnNames() const;
     QString createTableSql() const;
