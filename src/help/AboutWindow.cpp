@@ -178,6 +178,7 @@ AboutWindow::AboutWindow(const platform::Services &services, QWidget *parent)
     connect(m_timer, &QTimer::timeout, this, [this] { m_slogan->setVisible(!m_slogan->isVisible()); });
     m_timer->start();
     setFocusProxy(ok);
+    widgets::centreOnScreen(this);
 }
 
 void AboutWindow::openWeb()
@@ -201,15 +202,6 @@ bool AboutWindow::eventFilter(QObject *watched, QEvent *event)
             openMail();
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void AboutWindow::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_centred)
-        return;
-    m_centred = true;
-    widgets::centreOnScreen(this);
 }
 
 void AboutWindow::closeEvent(QCloseEvent *event)

@@ -33,7 +33,6 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -45,7 +44,6 @@ private:
     QLabel *m_webLink = nullptr;
     QLabel *m_mailLink = nullptr;
     QTimer *m_timer = nullptr;
-    bool m_centred = false;
 };
 
 } // namespace zorvatel::help

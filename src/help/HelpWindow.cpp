@@ -1,5 +1,6 @@
 #include "help/HelpWindow.h"
 
+#include "platform/CzechTexts.h"
 #include "store/QuickSearch.h"
 
 #include <QFileInfo>
@@ -156,14 +157,14 @@ bool HelpWindow::load(const QString &helpFile)
     // Our own collection, in a folder of our own: it may take the file.
     engine->setReadOnly(false);
     engine->setUsesFilterEngine(true);
-    m_namespace = QHelpEngineCore::namespaceName(helpFile);
-    if (!file.isReadable() || !engine->setupData() || m_namespace.isEmpty()
-        || !engine->registerDocumentation(helpFile)) {
+    if (!file.isReadable() || !engine->setupData() || !engine->registerDocumentation(helpFile)
+        || engine->registeredDocumentations().isEmpty()) {
         m_topic->setHtml(QStringLiteral("<h1>Nápovědu nelze zobrazit</h1><p>Soubor nápovědy %1 chybí nebo ho nelze "
                                         "přečíst.</p>")
                              .arg(helpFile.toHtmlEscaped()));
         return false;
     }
+    m_namespace = engine->registeredDocumentations().first();
     m_engine = engine.release();
     static_cast<TopicBrowser *>(m_topic)->engine = m_engine;
 
@@ -250,6 +251,9 @@ void HelpBrowser::show(const QString &helpFile, QWidget *, Command command)
     // The viewer lives on its own: it does not close with the window that
     // asked for it.
     if (!m_window) {
+        // Qt Help's own texts in Czech, loaded when help is first wanted.
+        static const bool translated = platform::installCzechQtTexts(QStringLiteral("qt_help"));
+        Q_UNUSED(translated);
         m_window = new HelpWindow;
         m_window->setAttribute(Qt::WA_DeleteOnClose);
     }

@@ -165,6 +165,8 @@ NotesWindow::NotesWindow(const platform::Services &services, QWidget *parent)
     m_notes->setDatabaseName(store::applicationFile(m_services.applicationFolder, store::notesDatabaseName));
     m_notes->setRecordSource(QStringLiteral("POZNAMKY"));
     showEditable();
+    widgets::centreOnScreen(this);
+    m_jump->setFocus();
 }
 
 NotesWindow::~NotesWindow() = default;
@@ -172,12 +174,14 @@ NotesWindow::~NotesWindow() = default;
 void NotesWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_loaded)
-        return;
-    m_loaded = true;
-    widgets::centreOnScreen(this);
-    m_jump->setFocus();
-    load();
+    // The notes open once the window has been made and set up.
+    if (!m_notes->isOpen())
+        load();
+}
+
+bool NotesWindow::usable() const
+{
+    return m_notes->isOpen() && m_notes->rows()->columnCount() > 0;
 }
 
 void NotesWindow::load()
@@ -194,12 +198,11 @@ void NotesWindow::showEditable()
 {
     // With no note to show, nothing can be typed into nowhere; with a file
     // that did not open, nothing can be changed at all.
-    m_usable = m_notes->isOpen() && m_notes->rows()->columnCount() > 0;
-    const bool editable = m_usable && (m_notes->hasCurrentRow() || m_notes->isAddingNew());
+    const bool editable = usable() && (m_notes->hasCurrentRow() || m_notes->isAddingNew());
     m_name->setReadOnly(!editable);
     m_text->setReadOnly(!editable);
     for (QWidget *button : std::as_const(m_editing))
-        button->setEnabled(m_usable);
+        button->setEnabled(usable());
 }
 
 void NotesWindow::keepJumpText()
@@ -241,7 +244,7 @@ void NotesWindow::previous()
 
 void NotesWindow::add()
 {
-    if (!m_usable)
+    if (!usable())
         return;
     const platform::MessageAnswer answer = m_services.messageBoxes->show(
         this,
@@ -255,7 +258,7 @@ void NotesWindow::add()
 
 void NotesWindow::remove()
 {
-    if (!m_usable)
+    if (!usable())
         return;
     const platform::MessageAnswer answer = m_services.messageBoxes->show(
         this,

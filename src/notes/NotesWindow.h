@@ -52,6 +52,8 @@ protected:
 private:
     void load();
     void showEditable();
+    // The notes file opened, with its table.
+    bool usable() const;
     void keepJumpText();
     void tellStoreFailed();
     void tellOpenFailed();
@@ -65,8 +67,6 @@ private:
     QPlainTextEdit *m_text = nullptr;
     QList<QWidget *> m_editing; // the buttons that change notes
     QString m_jumpText;
-    bool m_loaded = false;
-    bool m_usable = false; // the notes file opened with its table
 };
 
 } // namespace zorvatel::notes

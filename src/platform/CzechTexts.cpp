@@ -7,20 +7,16 @@
 
 namespace zorvatel::platform {
 
-bool installCzechQtTexts()
+bool installCzechQtTexts(const QString &catalogue)
 {
-    // Qt's own texts, and those of its help widgets, in Czech.
-    bool all = true;
-    for (const QString &catalogue : {QStringLiteral("qtbase"), QStringLiteral("qt_help")}) {
-        auto *texts = new QTranslator(QCoreApplication::instance());
-        if (!texts->load(QLocale(QLocale::Czech), catalogue, QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))
-            || !QCoreApplication::installTranslator(texts)) {
-            delete texts;
-            all = false;
-        }
+    auto *texts = new QTranslator(QCoreApplication::instance());
+    if (!texts->load(QLocale(QLocale::Czech), catalogue, QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        || !QCoreApplication::installTranslator(texts)) {
+        delete texts;
+        return false;
     }
-    return all;
+    return true;
 }
 
 } // namespace zorvatel::platform

@@ -249,19 +249,26 @@ bool RecordSet::deleteCurrent()
     return true;
 }
 
+QList<FieldValue> RecordSet::storableValues() const
+{
+    QList<FieldValue> storable;
+    for (const RowEditor *editor : m_editors) {
+        for (const FieldValue &shown : editor->shownValues()) {
+            if (m_rows->columnIndex(shown.column) >= 0 && shown.column != keyColumn)
+                storable.append(shown);
+        }
+    }
+    return storable;
+}
+
 QList<FieldValue> RecordSet::editedValues() const
 {
     // What the editors show that differs from the row: on a new row,
     // whatever is not empty.
-    QList<FieldValue> edited;
-    for (const RowEditor *editor : m_editors) {
-        for (const FieldValue &shown : editor->shownValues()) {
-            if (m_rows->columnIndex(shown.column) < 0 || shown.column == keyColumn)
-                continue;
-            if (m_adding ? !shown.value.isEmpty() : shown.value != field(shown.column))
-                edited.append(shown);
-        }
-    }
+    QList<FieldValue> edited = storableValues();
+    edited.removeIf([this](const FieldValue &shown) {
+        return m_adding ? shown.value.isEmpty() : shown.value == field(shown.column);
+    });
     return edited;
 }
 
@@ -287,10 +294,15 @@ bool RecordSet::storePendingEdits()
 
     QStringList columns;
     QVariantList values;
-    for (const FieldValue &value : edited) {
-        columns << value.column;
-        values << value.value;
-    }
+    const auto take = [&](const QList<FieldValue> &fields) {
+        columns.clear();
+        values.clear();
+        for (const FieldValue &value : fields) {
+            columns << value.column;
+            values << value.value;
+        }
+    };
+    take(edited);
     qint64 key = m_adding ? 0 : keyOf(m_position);
     bool ok = false;
     bool rowsPatched = false;
@@ -305,16 +317,7 @@ bool RecordSet::storePendingEdits()
         if (ok && m_database->changes() == 0) {
             // Another program deleted the row: what the user wrote is kept
             // as a new one, with everything the editors show.
-            columns.clear();
-            values.clear();
-            for (const RowEditor *editor : std::as_const(m_editors)) {
-                for (const FieldValue &shown : editor->shownValues()) {
-                    if (m_rows->columnIndex(shown.column) >= 0 && shown.column != keyColumn) {
-                        columns << shown.column;
-                        values << shown.value;
-                    }
-                }
-            }
+            take(storableValues());
             ok = write(insertStatement(table, columns), values, &key);
         } else if (ok) {
             rowsPatched = patchRow(m_position, columns, values, key);

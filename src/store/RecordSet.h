@@ -144,6 +144,9 @@ private:
     int rowOfKey(qint64 key) const;
     qint64 keyOf(int row) const;
     QString writableTable() const;
+    // What the editors show for the row's columns (the key aside), and the
+    // part of it that differs from the row.
+    QList<FieldValue> storableValues() const;
     QList<FieldValue> editedValues() const;
 
     QString m_connect;

@@ -128,6 +128,8 @@ DialDialog::DialDialog(DialKind kind, platform::Telephony *telephony, platform::
     setTabOrder(m_dial, exit);
     setFocusProxy(m_number);
     kontrolaCisla();
+    widgets::centreOnScreen(this);
+    m_number->setFocus();
 }
 
 void DialDialog::setNumber(const QString &number)
@@ -150,16 +152,6 @@ void DialDialog::dial()
     if (!message.isEmpty() && m_messages)
         m_messages->show(
             this, {message, QStringLiteral("Zorvatel"), platform::MessageIcon::None, platform::MessageButtons::Ok});
-}
-
-void DialDialog::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_centred)
-        return;
-    m_centred = true;
-    widgets::centreOnScreen(this);
-    m_number->setFocus();
 }
 
 } // namespace zorvatel::telephony

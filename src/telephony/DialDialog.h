@@ -51,9 +51,6 @@ public:
     // "&Vytočit": the request, and a message when it was not accepted.
     void dial();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     void kontrolaCisla();
 
@@ -61,7 +58,6 @@ private:
     platform::MessageBoxes *m_messages;
     QLineEdit *m_number = nullptr;
     QPushButton *m_dial = nullptr;
-    bool m_centred = false;
 };
 
 } // namespace zorvatel::telephony
