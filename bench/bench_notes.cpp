@@ -4,9 +4,10 @@
 //  1. storing an edited note by a move (">"), against one plain UPDATE of
 //     that note through the SQLite C API on the same file (both write to
 //     the disk and wait for it);
-//  2. opening the window (the notes read, the boxes and the jump list
-//     filled, shown and painted), against reading the same rows alone into
-//     a compact copy in memory. Every open is a fresh process.
+//  2. opening the window (made, shown with its first note and painted),
+//     and the time until every note is in its jump list as well, against
+//     reading the same rows alone into a compact copy in memory. Every
+//     open is a fresh process.
 //
 //   bench_notes [--runs N]
 
@@ -27,6 +28,7 @@
 #include <sqlite3.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -118,9 +120,15 @@ int windowChild(int argc, char **argv, const QString &folder)
     window.show();
     const double shown = clock.nsecsElapsed() / 1e6;
     painted.wait();
+    const double open = clock.nsecsElapsed() / 1e6;
+    // The other notes arrive from the background while the window is open.
+    const auto *jump = window.findChild<QComboBox *>(QStringLiteral("DBCombo1"));
+    while (jump->count() < noteCount)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const double all = clock.nsecsElapsed() / 1e6;
     if (qEnvironmentVariableIsSet("SPLIT"))
         QTextStream(stderr) << "made " << made << " shown " << shown << '\n';
-    QTextStream(stdout) << clock.nsecsElapsed() / 1e6 << '\n';
+    QTextStream(stdout) << open << ' ' << all << '\n';
     return window.nameBox()->text().isEmpty() ? 1 : 0;
 }
 
@@ -191,19 +199,26 @@ int main(int argc, char **argv)
     {
         QCoreApplication app(argc, argv);
         folder = makeNotesFolder(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bench-notes")));
-        QList<double> reads, opens;
+        QList<double> reads, opens, alls;
         for (int r = 0; r < runs; ++r) {
             reads << bench::runChild({QStringLiteral("--child"), QStringLiteral("read"), folder}).toDouble();
-            opens << bench::runChild({QStringLiteral("--child"), QStringLiteral("window"), folder}).toDouble();
+            const QStringList window =
+                bench::runChild({QStringLiteral("--child"), QStringLiteral("window"), folder}).split(QLatin1Char(' '));
+            opens << window.value(0).toDouble();
+            alls << window.value(1).toDouble();
         }
         const double read = bench::median(reads);
         const double open = bench::median(opens);
+        const double all = bench::median(alls);
         QTextStream out(stdout);
         out << "Notes window on " << noteCount << " notes, median of " << runs << " fresh processes\n";
-        out << QStringLiteral("  opening the window: %1 ms; reading the rows alone: %2 ms; ratio %3 (target 1.5)\n")
+        out << QStringLiteral("  reading the rows alone: %1 ms\n").arg(read, 0, 'f', 1);
+        out << QStringLiteral("  opening the window: %1 ms; ratio %2 (target 1.5)\n")
                    .arg(open, 0, 'f', 1)
-                   .arg(read, 0, 'f', 1)
                    .arg(open / read, 0, 'f', 2);
+        out << QStringLiteral("  every note in its jump list: %1 ms; ratio %2\n")
+                   .arg(all, 0, 'f', 1)
+                   .arg(all / read, 0, 'f', 2);
     }
     QTextStream out(stdout);
     measureStoring(folder, 101, out);

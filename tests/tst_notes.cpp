@@ -47,8 +47,9 @@ QStringList notesInFile(const QString &path)
 }
 
 // The notes as the window's record set holds them in memory, in the same form.
-QStringList notesInMemory(const RecordSet &notes)
+QStringList notesInMemory(RecordSet &notes)
 {
+    notes.readAllRows();
     const auto &rows = *notes.rows();
     const int id = rows.columnIndex(QStringLiteral("ID"));
     const int name = rows.columnIndex(QStringLiteral("NAZEV"));
@@ -86,6 +87,7 @@ private Q_SLOTS:
     void renamingIsStoredOnAMoveAndOnClose();
     void dateStampsGoAtTheHeadOfTheText();
     void jumpListFindsNotesAndBeepsForAGoneOne();
+    void jumpListIsWholeWhenFirstUsed();
     void printoutCarriesNameAndText();
     void longNotePrintsOverPages();
     void emptyTableLeavesNothingToTypeInto();
@@ -143,7 +145,8 @@ void TestNotes::opensOnTheFirstNoteWithItsControls()
     // A CR LF in the file is a line break on screen.
     QCOMPARE(w.textBox()->toPlainText(), QStringLiteral("chléb\nmléko"));
     QCOMPARE(w.jumpList()->currentText(), QStringLiteral("Vyberte dle názvu poznámky"));
-    QCOMPARE(w.jumpList()->count(), 3);
+    // The other notes join the list from the background.
+    QTRY_COMPARE(w.jumpList()->count(), 3);
     QCOMPARE(QApplication::focusWidget() == w.jumpList() || w.jumpList()->hasFocus() || !w.isActiveWindow(), true);
     QCOMPARE(button("ARButton1")->text(), QStringLiteral("Přidat"));
     QCOMPARE(button("ARButton2")->text(), QStringLiteral("&Odstanit"));
@@ -281,6 +284,24 @@ void TestNotes::dateStampsGoAtTheHeadOfTheText()
     w.next();
     QCOMPARE(notesInFile(m_path).at(1), QStringLiteral("2:Porada:01-04-2026\r\n12-24-1999\r\nv úterý"));
     QCOMPARE(zorvatel::notes::dateStamp(QDate(1999, 12, 24)), QStringLiteral("12-24-1999"));
+}
+
+// Many notes: the window opens on the first while the others are read; a
+// key in the jump list waits for them all.
+void TestNotes::jumpListIsWholeWhenFirstUsed()
+{
+    QList<QPair<QString, QString>> many;
+    for (int i = 0; i < 5000; ++i)
+        many.append({QStringLiteral("Poznámka %1").arg(i), QStringLiteral("text")});
+    QVERIFY(QFile::remove(m_path));
+    QVERIFY(!zorvatel::testing::makeNotesFile(m_dir->path(), many).isEmpty());
+
+    NotesWindow &w = open();
+    QCOMPARE(w.nameBox()->text(), QStringLiteral("Poznámka 0"));
+    QTest::keyClick(w.jumpList(), Qt::Key_End);
+    QCOMPARE(w.jumpList()->count(), 5000);
+    w.jumpTo(4999);
+    QCOMPARE(w.nameBox()->text(), QStringLiteral("Poznámka 4999"));
 }
 
 void TestNotes::jumpListFindsNotesAndBeepsForAGoneOne()

@@ -3,6 +3,9 @@
 #include "store/RecordSet.h"
 #include "store/RecordTable.h"
 
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -67,6 +70,9 @@ private Q_SLOTS:
     void init();
     void editorsAreAskedBeforeARowIsLeft();
     void aRemovedEditorIsNotAsked();
+    void rowsReadInTheBackground();
+    void aBackgroundReadThatFails_data();
+    void aBackgroundReadThatFails();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -117,6 +123,82 @@ void TestRecordSet::aRemovedEditorIsNotAsked()
     }
     notes.moveNext();
     QCOMPARE(namesInFile(m_path), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+}
+
+// The first row stands at once; the others follow, and whatever needs
+// them waits for them.
+void TestRecordSet::rowsReadInTheBackground()
+{
+    QList<QPair<QString, QString>> many;
+    for (int i = 0; i < 3000; ++i)
+        many.append({QStringLiteral("n%1").arg(i), QStringLiteral("text %1").arg(i)});
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("many")));
+    const QString path = zorvatel::testing::makeNotesFile(m_dir->filePath(QStringLiteral("many")), many);
+    QVERIFY(!path.isEmpty());
+
+    const auto open = [&path] {
+        auto notes = std::make_unique<RecordSet>();
+        notes->setDatabaseName(path);
+        notes->setRecordSource(QStringLiteral("POZNAMKY"));
+        notes->setRowsInBackground(true);
+        return notes;
+    };
+
+    // Left to arrive on their own, with refreshed().
+    {
+        auto notes = open();
+        PlainEditor editor(*notes);
+        QSignalSpy refreshed(notes.get(), &RecordSet::refreshed);
+        QVERIFY(notes->refresh());
+        QCOMPARE(editor.name, QStringLiteral("n0"));
+        QTRY_COMPARE(notes->rows()->rowCount(), 3000);
+        QCOMPARE(refreshed.count(), 2);
+        QCOMPARE(notes->rows()->text(2999, 1), QStringLiteral("n2999"));
+        QCOMPARE(editor.name, QStringLiteral("n0"));
+    }
+    // Needed at once: an edit of the first row stored by a move to the last.
+    {
+        auto notes = open();
+        PlainEditor editor(*notes);
+        QVERIFY(notes->refresh());
+        editor.name = QStringLiteral("první");
+        notes->moveLast();
+        QCOMPARE(editor.name, QStringLiteral("n2999"));
+        QCOMPARE(notes->recordCount(), 3000);
+        QCOMPARE(namesInFile(path).first(), QStringLiteral("první"));
+        QCOMPARE(namesInFile(path).size(), 3000);
+    }
+    // Gone before the rows are in.
+    {
+        auto notes = open();
+        QVERIFY(notes->refresh());
+    }
+    QTest::qWait(20);
+}
+
+void TestRecordSet::aBackgroundReadThatFails_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("missingFile");
+    QTest::addColumn<int>("failure");
+    QTest::newRow("missing file") << "POZNAMKY" << true << int(RecordSet::Failure::Missing);
+    QTest::newRow("no table") << "CHYBI" << false << int(RecordSet::Failure::NoTable);
+}
+
+void TestRecordSet::aBackgroundReadThatFails()
+{
+    QFETCH(QString, source);
+    QFETCH(bool, missingFile);
+    QFETCH(int, failure);
+    RecordSet notes;
+    notes.setDatabaseName(missingFile ? m_dir->filePath(QStringLiteral("nic.mdb")) : m_path);
+    notes.setRecordSource(source);
+    notes.setRowsInBackground(true);
+    QVERIFY(!notes.refresh());
+    QCOMPARE(int(notes.lastFailure()), failure);
+    QVERIFY(!notes.hasCurrentRow());
+    QCOMPARE(notes.recordCount(), 0);
+    QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("nic.mdb"))));
 }
 
 QTEST_GUILESS_MAIN(TestRecordSet)

@@ -78,6 +78,8 @@ NotesWindow::NotesWindow(const platform::Services &services, QWidget *parent)
     m_notes->setObjectName(QStringLiteral("Data1"));
     m_notes->setReadOnly(false);
     m_notes->setExclusive(false);
+    // The first note is shown while the others are still being read.
+    m_notes->setRowsInBackground(true);
     m_boxes = new widgets::BoundBoxes(m_notes, this);
 
     QLabel *jumpLabel = label("Label1", QStringLiteral("Přejít k poznámce..."), 1680, 240, 1425);
@@ -101,6 +103,9 @@ NotesWindow::NotesWindow(const platform::Services &services, QWidget *parent)
     connect(m_jump->lineEdit(), &QLineEdit::textEdited, this, [this](const QString &text) { m_jumpText = text; });
     connect(m_entries, &QAbstractItemModel::modelReset, this, &NotesWindow::keepJumpText);
     connect(m_jump, &QComboBox::activated, this, &NotesWindow::jumpTo);
+    // The list is whole before the user picks from it.
+    m_jump->installEventFilter(this);
+    m_jump->lineEdit()->installEventFilter(this);
 
     QLabel *nameLabel = label("Label2", QStringLiteral("Název poznámky"), 1680, 1320, 1230);
     m_name = new QLineEdit(this);
@@ -282,8 +287,16 @@ void NotesWindow::stampDate()
     m_text->setPlainText(dateStamp(m_services.clock->today()) + QLatin1Char('\n') + m_text->toPlainText());
 }
 
+bool NotesWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress)
+        m_notes->readAllRows();
+    return QWidget::eventFilter(watched, event);
+}
+
 void NotesWindow::jumpTo(int entry)
 {
+    m_notes->readAllRows();
     const QString key = m_entries->boundText(entry);
     m_jumpText = m_entries->shownText(entry);
     const qint64 mark = m_notes->bookmark();

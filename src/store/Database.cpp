@@ -81,7 +81,8 @@ sqlite3 *Database::connect(const QString &path, int flags, QString *error, int *
 std::shared_ptr<Database> Database::open(const QString &path, Options options, QString *error, int *errorCode)
 {
     const QString key = connectionKey(path, options.readOnly);
-    if (!options.exclusive) {
+    const bool shared = options.shared && !options.exclusive;
+    if (shared) {
         if (auto existing = openConnections().value(key).lock())
             return existing;
     }
@@ -93,7 +94,7 @@ std::shared_ptr<Database> Database::open(const QString &path, Options options, Q
         sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
 
     std::shared_ptr<Database> database(new Database(db, options));
-    if (!options.exclusive)
+    if (shared)
         openConnections().insert(key, database);
     return database;
 }
@@ -182,6 +183,13 @@ bool Database::dataVersion(qint64 *version) const
 
 std::shared_ptr<const RecordTable> Database::query(const QString &sql, QString *error)
 {
+    return query(sql, error, {});
+}
+
+std::shared_ptr<const RecordTable>
+Database::query(const QString &sql, QString *error,
+                const std::function<void(std::shared_ptr<const RecordTable>)> &firstRow)
+{
     if (m_options.readOnly) {
         qint64 version = -1;
         if (!dataVersion(&version)) {
@@ -199,7 +207,7 @@ std::shared_ptr<const RecordTable> Database::query(const QString &sql, QString *
     Statement statement;
     if (!prepare(sql, &statement.handle, error))
         return nullptr;
-    auto rows = RecordTable::read(statement.handle, error);
+    auto rows = RecordTable::read(statement.handle, error, firstRow);
     if (!rows)
         m_errorCode = sqlite3_extended_errcode(m_db);
     sqlite3_finalize(statement.handle);

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -26,6 +27,9 @@ public:
     {
         bool readOnly = true;
         bool exclusive = false;
+        // False: a connection of its own, never joined by other sources,
+        // for a thread other than the one the sources live in.
+        bool shared = true;
     };
 
     // Opens (or joins) a connection. Never creates a missing file. On
@@ -43,6 +47,10 @@ public:
     // Runs a query to its end and returns its rows; null with an error text
     // when the file is not a database or the query is wrong.
     std::shared_ptr<const RecordTable> query(const QString &sql, QString *error);
+    // The same, handing a copy of the first row over as soon as it is read
+    // (not called when the result has no rows).
+    std::shared_ptr<const RecordTable> query(const QString &sql, QString *error,
+                                             const std::function<void(std::shared_ptr<const RecordTable>)> &firstRow);
 
     // Runs a statement with its values bound, never pasted into the text: a
     // whole number binds as an integer, a null QVariant as NULL, anything

@@ -37,24 +37,88 @@ RecordSet::RecordSet(QObject *parent)
 {
 }
 
-RecordSet::~RecordSet() = default;
+RecordSet::~RecordSet()
+{
+    if (m_background.valid())
+        m_background.wait();
+}
 
-bool RecordSet::run()
+bool RecordSet::openDatabase()
 {
     m_error.clear();
     m_errorCode = 0;
-    std::shared_ptr<const RecordTable> rows;
     if (!m_database || m_openedName != m_databaseName || m_database->isReadOnly() != m_readOnly) {
         m_openedName = m_databaseName;
         m_database = Database::open(m_databaseName, {m_readOnly, m_exclusive}, &m_error, &m_errorCode);
     }
-    if (m_database) {
+    return m_database != nullptr;
+}
+
+bool RecordSet::run()
+{
+    std::shared_ptr<const RecordTable> rows;
+    if (openDatabase()) {
         rows = m_database->query(queryText(m_recordSource), &m_error);
         if (!rows)
             m_errorCode = m_database->lastErrorCode();
     }
     m_rows = rows ? std::move(rows) : RecordTable::empty();
     return m_error.isEmpty();
+}
+
+bool RecordSet::runFirstRowFirst()
+{
+    if (!openDatabase()) {
+        m_rows = RecordTable::empty();
+        return false;
+    }
+    // The rows are read on a connection of the thread's own; the first one
+    // is handed over while the others are still being read.
+    auto first = std::make_shared<std::promise<ReadResult>>();
+    std::future<ReadResult> firstRead = first->get_future();
+    m_background =
+        std::async(std::launch::async, [this, first, path = m_databaseName, sql = queryText(m_recordSource)] {
+            ReadResult all;
+            bool handedOver = false;
+            if (auto db = Database::open(path, {true, false, false}, &all.error, &all.errorCode)) {
+                all.rows = db->query(sql, &all.error, [&](std::shared_ptr<const RecordTable> row) {
+                    first->set_value({std::move(row), {}, 0, false});
+                    handedOver = true;
+                });
+                if (!all.rows)
+                    all.errorCode = db->lastErrorCode();
+            }
+            if (handedOver)
+                QMetaObject::invokeMethod(
+                    this, [this] { readAllRows(); }, Qt::QueuedConnection);
+            else
+                first->set_value(all);
+            return all;
+        });
+    ReadResult result = firstRead.get();
+    if (result.complete)
+        m_background.get();
+    m_error = result.error;
+    m_errorCode = result.errorCode;
+    m_rows = result.rows ? std::move(result.rows) : RecordTable::empty();
+    return m_error.isEmpty();
+}
+
+void RecordSet::readAllRows()
+{
+    if (!m_background.valid())
+        return;
+    ReadResult all = m_background.get();
+    m_error = all.error;
+    m_errorCode = all.errorCode;
+    if (all.rows) {
+        // The first row stands where it stood: both came from one read.
+        m_rows = std::move(all.rows);
+        Q_EMIT refreshed();
+    } else {
+        m_rows = RecordTable::empty();
+        standAfterRun(-1, false);
+    }
 }
 
 void RecordSet::standAfterRun(int position, bool onDeleted)
@@ -71,7 +135,7 @@ bool RecordSet::refresh()
     if (m_opened && !storePendingEdits())
         return false;
     m_opened = true;
-    const bool ok = run();
+    const bool ok = m_rowsInBackground ? runFirstRowFirst() : run();
     standAfterRun(m_rows->rowCount() > 0 ? 0 : -1, false);
     return ok;
 }
@@ -114,38 +178,39 @@ RecordSet::Failure RecordSet::lastFailure() const
     }
 }
 
-int RecordSet::recordCount() const
+int RecordSet::recordCount()
 {
+    readAllRows();
     return m_rows->rowCount();
 }
 
 bool RecordSet::bof() const
 {
-    return !m_adding && !m_onDeleted && (m_position < 0 || recordCount() == 0);
+    return !m_adding && !m_onDeleted && (m_position < 0 || m_rows->rowCount() == 0);
 }
 
 bool RecordSet::eof() const
 {
-    return !m_adding && !m_onDeleted && (m_position >= recordCount() || recordCount() == 0);
+    return !m_adding && !m_onDeleted && (m_position >= m_rows->rowCount() || m_rows->rowCount() == 0);
 }
 
 bool RecordSet::hasCurrentRow() const
 {
-    return !m_adding && !m_onDeleted && m_position >= 0 && m_position < recordCount();
+    return !m_adding && !m_onDeleted && m_position >= 0 && m_position < m_rows->rowCount();
 }
 
 void RecordSet::moveFirst()
 {
     if (!storePendingEdits())
         return;
-    setPosition(recordCount() > 0 ? 0 : -1);
+    setPosition(m_rows->rowCount() > 0 ? 0 : -1);
 }
 
 void RecordSet::moveLast()
 {
     if (!storePendingEdits())
         return;
-    setPosition(recordCount() - 1);
+    setPosition(m_rows->rowCount() - 1);
 }
 
 void RecordSet::moveNext()
@@ -153,7 +218,7 @@ void RecordSet::moveNext()
     if (!storePendingEdits())
         return;
     // From a deleted row, the next row is the one that took its place.
-    setPosition(m_onDeleted ? qMin(m_position, recordCount()) : qMin(m_position + 1, recordCount()));
+    setPosition(m_onDeleted ? qMin(m_position, m_rows->rowCount()) : qMin(m_position + 1, m_rows->rowCount()));
 }
 
 void RecordSet::movePrevious()
@@ -166,13 +231,13 @@ void RecordSet::movePrevious()
 qint64 RecordSet::keyOf(int row) const
 {
     const int column = m_rows->columnIndex(keyColumn);
-    return column < 0 || row < 0 || row >= recordCount() ? 0 : m_rows->text(row, column).toLongLong();
+    return column < 0 || row < 0 || row >= m_rows->rowCount() ? 0 : m_rows->text(row, column).toLongLong();
 }
 
 int RecordSet::rowOfKey(qint64 key) const
 {
     const int column = m_rows->columnIndex(keyColumn);
-    for (int row = 0; column >= 0 && key > 0 && row < recordCount(); ++row) {
+    for (int row = 0; column >= 0 && key > 0 && row < m_rows->rowCount(); ++row) {
         if (m_rows->text(row, column).toLongLong() == key)
             return row;
     }
@@ -282,6 +347,8 @@ bool RecordSet::write(const QString &sql, const QVariantList &values, qint64 *in
 
 bool RecordSet::storePendingEdits()
 {
+    // Whatever leaves the row comes here first, and needs all the rows.
+    readAllRows();
     const QString table = writableTable();
     if (table.isEmpty() || (!m_adding && !hasCurrentRow()))
         return true;
@@ -325,9 +392,9 @@ bool RecordSet::storePendingEdits()
     } else {
         ok = write(insertStatement(table, columns), values, &key);
         // A new row has the highest key, and the table yields it last.
-        const int last = recordCount() - 1;
+        const int last = m_rows->rowCount() - 1;
         if (ok && (last < 0 || keyOf(last) < key))
-            rowsPatched = patchRow(recordCount(), columns, values, key);
+            rowsPatched = patchRow(m_rows->rowCount(), columns, values, key);
     }
     if (!ok) {
         Q_EMIT storeFailed();
@@ -340,7 +407,7 @@ bool RecordSet::storePendingEdits()
         run();
     m_position = rowOfKey(key);
     if (m_position < 0)
-        m_position = recordCount() > 0 ? 0 : -1;
+        m_position = m_rows->rowCount() > 0 ? 0 : -1;
     Q_EMIT refreshed();
     return true;
 }
@@ -355,12 +422,12 @@ bool RecordSet::patchRow(int row, const QStringList &columns, const QVariantList
             cells << QByteArray::number(key);
         else if (edited >= 0)
             cells << values.at(edited).toString().toUtf8();
-        else if (row < recordCount())
+        else if (row < m_rows->rowCount())
             cells << QByteArray(m_rows->cell(row, c).data(), qsizetype(m_rows->cell(row, c).size()));
         else
             cells << QByteArray();
     }
-    auto rows = row < recordCount() ? m_rows->withRowReplaced(row, cells) : m_rows->withRowAppended(cells);
+    auto rows = row < m_rows->rowCount() ? m_rows->withRowReplaced(row, cells) : m_rows->withRowAppended(cells);
     if (!rows)
         return false;
     m_rows = std::move(rows);

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 
+#include <future>
 #include <memory>
 
 namespace zorvatel::store {
@@ -57,12 +58,20 @@ public:
     void setExclusive(bool exclusive) { m_exclusive = exclusive; }
     bool readOnly() const { return m_readOnly; }
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    // Whether refresh() stands on the first row as soon as it has been read
+    // and reads the others in a background thread: they arrive with
+    // refreshed(), and whatever needs them (a count, a move, a find, a
+    // write) waits for them.
+    bool rowsInBackground() const { return m_rowsInBackground; }
+    void setRowsInBackground(bool background) { m_rowsInBackground = background; }
 
     // Runs the record source and stands on the first row (or on none).
     bool refresh();
     // Reads the rows anew and stays on the current row where it still is
     // (on none when another program has deleted it).
     bool requery();
+    // Waits for the rows still being read in the background, if any.
+    void readAllRows();
     bool isOpen() const { return m_opened; }
     QString lastError() const { return m_error; }
 
@@ -70,9 +79,10 @@ public:
     enum class Failure { None, Missing, NotADatabase, NoTable, Busy, ReadOnly, DiskFull, Other };
     Failure lastFailure() const;
 
-    // The rows of the last run; never null.
+    // The rows of the last run, as far as they have been read; never null.
     const std::shared_ptr<const RecordTable> &rows() const { return m_rows; }
-    int recordCount() const;
+    // All the rows: waits for the ones still being read.
+    int recordCount();
 
     // Position: -1 is before the first row (BOF), recordCount() past the
     // last (EOF). Right after deleteCurrent() the record set stands on the
@@ -133,7 +143,17 @@ Q_SIGNALS:
     void storeFailed();
 
 private:
+    struct ReadResult
+    {
+        std::shared_ptr<const RecordTable> rows;
+        QString error;
+        int errorCode = 0;
+        bool complete = true;
+    };
+
+    bool openDatabase();
     bool run();
+    bool runFirstRowFirst();
     bool write(const QString &sql, const QVariantList &values, qint64 *insertedId);
     // Puts a written row into the rows in memory (row == recordCount():
     // after the last); false when it cannot.
@@ -154,6 +174,7 @@ private:
     QString m_recordSource;
     bool m_exclusive = false;
     bool m_readOnly = false;
+    bool m_rowsInBackground = false;
 
     bool m_opened = false;
     QString m_error;
@@ -166,6 +187,7 @@ private:
     bool m_adding = false;
     bool m_noMatch = false;
     QList<RowEditor *> m_editors;
+    std::future<ReadResult> m_background;
 };
 
 } // namespace zorvatel::store

@@ -69,7 +69,8 @@ std::shared_ptr<const RecordTable> RecordTable::withoutRow(int row) const
     return row >= 0 && row < m_rows ? copy(row, -1, nullptr) : nullptr;
 }
 
-std::shared_ptr<const RecordTable> RecordTable::read(sqlite3_stmt *statement, QString *error)
+std::shared_ptr<const RecordTable> RecordTable::read(sqlite3_stmt *statement, QString *error,
+                                                     const FirstRowHandler &firstRow)
 {
     auto table = std::make_shared<RecordTable>();
     const int columns = sqlite3_column_count(statement);
@@ -105,6 +106,8 @@ std::shared_ptr<const RecordTable> RecordTable::read(sqlite3_stmt *statement, QS
             table->m_ends.push_back(static_cast<uint32_t>(table->m_text.size()));
         }
         ++table->m_rows;
+        if (firstRow && table->m_rows == 1)
+            firstRow(table->copy(-1, -1, nullptr));
     }
     return table;
 }

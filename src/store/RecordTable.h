@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -21,7 +22,11 @@ class RecordTable
 public:
     // Steps the prepared statement to its end. Returns null and sets the error
     // text when a step fails.
-    static std::shared_ptr<const RecordTable> read(sqlite3_stmt *statement, QString *error);
+    // When given, firstRow gets a table of the first row alone as soon as
+    // that row is read.
+    using FirstRowHandler = std::function<void(std::shared_ptr<const RecordTable>)>;
+    static std::shared_ptr<const RecordTable> read(sqlite3_stmt *statement, QString *error,
+                                                   const FirstRowHandler &firstRow = {});
     static std::shared_ptr<const RecordTable> empty();
 
     // Copies of a table with one row changed, added at the end, or taken

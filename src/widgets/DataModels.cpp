@@ -50,12 +50,12 @@ int DataListModel::rowCount(const QModelIndex &parent) const
 
 QString DataListModel::shownText(int row) const
 {
-    return m_listIndex < 0 ? QString() : m_rows->text(row, m_listIndex);
+    return m_listIndex < 0 || row < 0 || row >= m_rows->rowCount() ? QString() : m_rows->text(row, m_listIndex);
 }
 
 QString DataListModel::boundText(int row) const
 {
-    return m_boundIndex < 0 ? QString() : m_rows->text(row, m_boundIndex);
+    return m_boundIndex < 0 || row < 0 || row >= m_rows->rowCount() ? QString() : m_rows->text(row, m_boundIndex);
 }
 
 QVariant DataListModel::data(const QModelIndex &index, int role) const
