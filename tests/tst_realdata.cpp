@@ -9,10 +9,12 @@
 #include "widgets/DataGrid.h"
 #include "widgets/DataModels.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListView>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -54,6 +56,30 @@ QStringList listed(RecordSet &source, const Directory &d)
     return names;
 }
 
+// A vCard's properties by name (parameters dropped), lines unfolded and
+// values unescaped; a structured value keeps its parts joined by "|".
+QMultiMap<QString, QString> parseVCard(const QByteArray &card)
+{
+    QMultiMap<QString, QString> properties;
+    const QString text = QString::fromUtf8(card).replace(QStringLiteral("\r\n "), QString());
+    for (const QString &line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        const qsizetype colon = line.indexOf(QLatin1Char(':'));
+        const QString name = line.left(colon).section(QLatin1Char(';'), 0, 0);
+        QString value, part;
+        const QString raw = line.mid(colon + 1);
+        for (qsizetype i = 0; i < raw.size(); ++i) {
+            if (raw.at(i) == QLatin1Char('\\') && i + 1 < raw.size()) {
+                const QChar next = raw.at(++i);
+                value += next == QLatin1Char('n') ? QChar(QLatin1Char('\n')) : next;
+            } else {
+                value += raw.at(i) == QLatin1Char(';') ? QChar(QLatin1Char('|')) : raw.at(i);
+            }
+        }
+        properties.insert(name, value);
+    }
+    return properties;
+}
+
 } // namespace
 
 class TestRealData : public QObject
@@ -77,6 +103,7 @@ private Q_SLOTS:
     void earlierRecordsKeepTheirIds();
     void fiveBanksHaveTheirNewContacts_data();
     void fiveBanksHaveTheirNewContacts();
+    void aCopiedRecordIsTextAndAVCard();
 
 private:
     QTemporaryDir m_dir;
@@ -362,6 +389,54 @@ void TestRealData::fiveBanksHaveTheirNewContacts()
     source.setDatabaseName(m_database);
     source.setReadOnly(true);
     QCOMPARE(record(source, QStringLiteral("BANKY"), QStringLiteral("SKP"), code).value(column), value);
+}
+
+// Ctrl+Shift+C puts the shown record on the clipboard twice: as lines for
+// a letter and as a vCard that a contacts program reads.
+void TestRealData::aCopiedRecordIsTextAndAVCard()
+{
+    zorvatel::testing::TestServices services(m_dir.path());
+    DirectoryWindow window(directory(DirectoryId::Ministerstva), services.services);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.showRecord(12));
+    QCOMPARE(window.box(QStringLiteral("txtNazev"))->text(), QStringLiteral("Ministerstvo zdravotnictví"));
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(&window, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+
+    const QMimeData *copied = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(copied);
+    QCOMPARE(copied->text(),
+             QStringLiteral("Název : Ministerstvo zdravotnictví\n"
+                            "Adresa : Palackého náměstí 375/4\n"
+                            "Město : Praha 2\n"
+                            "PSČ : 128 01\n"
+                            "Telefon : 224 971 111\n"
+                            "FAX : 224 972 111\n"
+                            "Internet mzd.gov.cz\n"));
+    const QByteArray card = copied->data(QStringLiteral("text/vcard"));
+    QVERIFY(card.startsWith("BEGIN:VCARD\r\nVERSION:3.0\r\n"));
+    QVERIFY(card.endsWith("END:VCARD\r\n"));
+    const QMultiMap<QString, QString> vcard = parseVCard(card);
+    QCOMPARE(vcard.value(QStringLiteral("FN")), QStringLiteral("Ministerstvo zdravotnictví"));
+    QCOMPARE(vcard.value(QStringLiteral("ADR")),
+             QStringLiteral("||Palackého náměstí 375/4|Praha 2||128 01|Česká republika"));
+    QStringList telephones = vcard.values(QStringLiteral("TEL"));
+    telephones.sort();
+    QCOMPARE(telephones, (QStringList{QStringLiteral("224 971 111"), QStringLiteral("224 972 111")}));
+    QVERIFY(card.contains("TEL;TYPE=WORK,VOICE:224 971 111\r\n"));
+    QCOMPARE(vcard.value(QStringLiteral("URL")), QStringLiteral("mzd.gov.cz"));
+
+    // A bank's name holds a comma, escaped in the card.
+    DirectoryWindow banks(directory(DirectoryId::Banky), services.services);
+    banks.show();
+    QVERIFY(banks.showRecord(1));
+    banks.copyRecord();
+    const QByteArray bankCard = QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("text/vcard"));
+    QVERIFY(bankCard.contains("FN:Komerční banka\\, a.s.\r\n"));
+    QCOMPARE(parseVCard(bankCard).value(QStringLiteral("FN")), QStringLiteral("Komerční banka, a.s."));
+    for (const QByteArray &line : bankCard.split('\n'))
+        QVERIFY(line.size() <= 76);
 }
 
 QTEST_MAIN(TestRealData)

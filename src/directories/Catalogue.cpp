@@ -15,6 +15,7 @@ struct FieldDesign
     const char *caption;
     const char *column;
     const char *printedLabel;
+    FieldRole role;
 };
 
 QList<DetailField> fields(std::initializer_list<FieldDesign> designs)
@@ -26,7 +27,7 @@ QList<DetailField> fields(std::initializer_list<FieldDesign> designs)
     for (const FieldDesign &design : designs) {
         result.append({QString::fromLatin1(labels[row]), QString::fromUtf8(design.caption),
                        QString::fromLatin1(boxes[row]), QString::fromUtf8(design.column),
-                       QString::fromUtf8(design.printedLabel)});
+                       QString::fromUtf8(design.printedLabel), design.role});
         ++row;
     }
     return result;
@@ -55,13 +56,13 @@ QList<Directory> build()
     ministries.listColumn = QStringLiteral("Název");
     ministries.orderedQuery = orderedQuery("MINISTERSTVA", "Název");
     ministries.keyQuery = keyQuery("MINISTERSTVA");
-    ministries.fields = fields({{"Název :", "Název", "Název : "},
-                                {"Adresa :", "Adresa", "Adresa : "},
-                                {"Město :", "Město", "Město : "},
-                                {"PSČ :", "PSČ", "PSČ : "},
-                                {"Telefon :", "Telefon", "Telefon : "},
-                                {"FAX :", "Fax", "FAX : "},
-                                {"Internet", "Internet", "Internet : "}});
+    ministries.fields = fields({{"Název :", "Název", "Název : ", FieldRole::Name},
+                                {"Adresa :", "Adresa", "Adresa : ", FieldRole::Street},
+                                {"Město :", "Město", "Město : ", FieldRole::City},
+                                {"PSČ :", "PSČ", "PSČ : ", FieldRole::PostalCode},
+                                {"Telefon :", "Telefon", "Telefon : ", FieldRole::Telephone},
+                                {"FAX :", "Fax", "FAX : ", FieldRole::Fax},
+                                {"Internet", "Internet", "Internet : ", FieldRole::Web}});
     ministries.printHeading = QStringLiteral("Záznam z databáze Ministerstva");
     ministries.caption = QStringLiteral("K.R.T. software  Zorvatel - Databáze - ministerstva");
     ministries.listFrameCaption = QStringLiteral("Seznam dle názvu");
@@ -84,13 +85,13 @@ QList<Directory> build()
     banks.listColumn = QStringLiteral("Názevbanky");
     banks.orderedQuery = orderedQuery("BANKY", "Názevbanky");
     banks.keyQuery = keyQuery("BANKY");
-    banks.fields = fields({{"Název banky :", "Názevbanky", "Název : "},
-                           {"Adresa :", "Adresa", "Adresa : "},
-                           {"Město :", "Město", "Město : "},
-                           {"PSČ :", "PSČ", "PSČ : "},
-                           {"Telefon :", "Telefon", "Telefon : "},
-                           {"FAX :", "Fax", "FAX : "},
-                           {"SKP :", "SKP", "SKP : "}});
+    banks.fields = fields({{"Název banky :", "Názevbanky", "Název : ", FieldRole::Name},
+                           {"Adresa :", "Adresa", "Adresa : ", FieldRole::Street},
+                           {"Město :", "Město", "Město : ", FieldRole::City},
+                           {"PSČ :", "PSČ", "PSČ : ", FieldRole::PostalCode},
+                           {"Telefon :", "Telefon", "Telefon : ", FieldRole::Telephone},
+                           {"FAX :", "Fax", "FAX : ", FieldRole::Fax},
+                           {"SKP :", "SKP", "SKP : ", FieldRole::Other}});
     banks.printHeading = QStringLiteral("Záznam z databáze Banky");
     banks.caption = QStringLiteral("K.R.T. software  Zorvatel - Databáze - banky");
     banks.listFrameCaption = QStringLiteral("Seznam názvů bank");
@@ -112,11 +113,11 @@ QList<Directory> build()
     places.listColumn = QStringLiteral("Obec");
     places.orderedQuery = orderedQuery("PSC", "Obec");
     places.keyQuery = keyQuery("PSC");
-    places.fields = fields({{"Název obce :", "Obec", "Název obce : "},
-                            {"Okres :", "Okres", "Okres : "},
-                            {"Pošta :", "Pošta", "Pošta : "},
-                            {"PSČ :", "PSČ", "PSČ : "},
-                            {"UTO :", "UTO", "UTO : "}});
+    places.fields = fields({{"Název obce :", "Obec", "Název obce : ", FieldRole::Name},
+                            {"Okres :", "Okres", "Okres : ", FieldRole::Region},
+                            {"Pošta :", "Pošta", "Pošta : ", FieldRole::City},
+                            {"PSČ :", "PSČ", "PSČ : ", FieldRole::PostalCode},
+                            {"UTO :", "UTO", "UTO : ", FieldRole::Other}});
     places.printHeading = QStringLiteral("Záznam z databáze Obce a PSČ");
     places.lastPrintedLineOpen = true;
     places.caption = QStringLiteral("K.R.T. software  Zorvatel - Databáze obcí a PSČ");
@@ -137,13 +138,13 @@ QList<Directory> build()
     taxOffices.keyQuery = keyQuery("FU");
     // The printout's fifth label begins with Ć (U+0106), not with the Č of
     // the caption on screen.
-    taxOffices.fields = fields({{"Název FÚ :", "Název FÚ", "Název FÚ : "},
-                                {"Adresa :", "Adresa FÚ", "Adresa : "},
-                                {"Město :", "Město", "Město : "},
-                                {"PSČ :", "PSČ FÚ", "PSČ : "},
-                                {"Číslo FÚ :", "Číslo FÚ", "\u0106íslo FÚ : "},
-                                {"Telefon :", "Telefon", "Telefon : "},
-                                {"FAX :", "Fax", "FAX : "}});
+    taxOffices.fields = fields({{"Název FÚ :", "Název FÚ", "Název FÚ : ", FieldRole::Name},
+                                {"Adresa :", "Adresa FÚ", "Adresa : ", FieldRole::Street},
+                                {"Město :", "Město", "Město : ", FieldRole::City},
+                                {"PSČ :", "PSČ FÚ", "PSČ : ", FieldRole::PostalCode},
+                                {"Číslo FÚ :", "Číslo FÚ", "\u0106íslo FÚ : ", FieldRole::Other},
+                                {"Telefon :", "Telefon", "Telefon : ", FieldRole::Telephone},
+                                {"FAX :", "Fax", "FAX : ", FieldRole::Fax}});
     taxOffices.printHeading = QStringLiteral("Záznam z databáze Finanční úřady");
     taxOffices.caption = QStringLiteral("K.R.T. software  Zorvatel - Databáze Finančních úřadů");
     taxOffices.listFrameCaption = QStringLiteral("Seznam obcí");

@@ -11,6 +11,9 @@ namespace zorvatel::directories {
 
 enum class DirectoryId { Ministerstva, Banky, Psc, Fu };
 
+// What a detail field holds, for a contacts program.
+enum class FieldRole { Other, Name, Street, City, PostalCode, Region, Telephone, Fax, Web };
+
 // One row of the detail panel: a label, the text box beside it and the column
 // the box shows.
 struct DetailField
@@ -20,6 +23,7 @@ struct DetailField
     QString boxName;
     QString column;
     QString printedLabel; // what the record printout prints before the box's text
+    FieldRole role = FieldRole::Other;
 };
 
 // A grid column's divisor; none means the column keeps the width it got at loading.
@@ -32,7 +36,7 @@ struct Directory
     QString name;     // as the menu and the chooser name it
     QString formName; // the window's object name
     QString table;
-    QString listColumn;
+    QString listColumn; // the column the search list shows, which names a record
     QString orderedQuery;
     QString keyQuery; // the chosen row's ID is appended to it
     QList<DetailField> fields;

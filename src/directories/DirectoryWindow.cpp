@@ -1,10 +1,12 @@
 #include "directories/DirectoryWindow.h"
 
 #include "directories/RecordPrintout.h"
+#include "directories/RecordText.h"
 #include "platform/Fonts.h"
 #include "platform/HelpFile.h"
 #include "platform/Services.h"
 #include "store/RecordSet.h"
+#include "store/RecordTable.h"
 #include "widgets/ArButton.h"
 #include "widgets/BoundBoxes.h"
 #include "widgets/DataCombo.h"
@@ -12,8 +14,11 @@
 #include "widgets/TabbedContainer.h"
 #include "widgets/WindowKit.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QEvent>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -160,6 +165,16 @@ void DirectoryWindow::buildDetailFrame(QWidget *page)
 {
     m_fraDetaily = frame(QStringLiteral("Podrobný seznam"), page);
     m_fraDetaily->setObjectName(QStringLiteral("fraDetaily"));
+    // The shown record for a letter or a contacts program: from the
+    // panel's context menu, or by its key anywhere in the window.
+    auto *copy = new QAction(QStringLiteral("Kopírovat záznam"), this);
+    copy->setObjectName(QStringLiteral("actKopirovat"));
+    copy->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    copy->setShortcutContext(Qt::WindowShortcut);
+    connect(copy, &QAction::triggered, this, &DirectoryWindow::copyRecord);
+    addAction(copy);
+    m_fraDetaily->addAction(copy);
+    m_fraDetaily->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     auto *notes = new widgets::ArButton(QStringLiteral("&Poznámka"), m_fraDetaily);
     notes->setObjectName(QStringLiteral("ARButton4"));
@@ -283,6 +298,28 @@ void DirectoryWindow::chooseRow()
         return;
     m_detailSource->setRecordSource(query);
     m_detailSource->refresh();
+}
+
+bool DirectoryWindow::showRecord(qint64 key)
+{
+    const store::RecordTable &rows = *m_listSource->rows();
+    const int keyColumn = rows.columnIndex(QStringLiteral("ID"));
+    const QByteArray wanted = QByteArray::number(key);
+    for (int row = 0; keyColumn >= 0 && row < rows.rowCount(); ++row) {
+        if (rows.cell(row, keyColumn) == std::string_view(wanted.constData(), size_t(wanted.size()))) {
+            m_tabs->setCurrentIndex(0);
+            m_combo->setCurrentRow(row);
+            chooseRow();
+            return true;
+        }
+    }
+    return false;
+}
+
+void DirectoryWindow::copyRecord()
+{
+    if (m_detailSource->hasCurrentRow())
+        QGuiApplication::clipboard()->setMimeData(RecordText::mimeData(m_directory, detailTexts()));
 }
 
 QStringList DirectoryWindow::detailTexts() const

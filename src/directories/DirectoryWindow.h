@@ -60,6 +60,12 @@ public:
     // Shows the search list's current row in the detail panel: the row's key
     // goes into the key query of the detail source, which runs it.
     void chooseRow();
+    // Chooses the record of that key in the search list and shows it in the
+    // detail panel; false when the list has no such record.
+    bool showRecord(qint64 key);
+    // Puts the record the detail panel shows on the clipboard, as lines of
+    // text and as a vCard; nothing without a shown record.
+    void copyRecord();
 
     // Prints the record the detail panel shows, as its boxes show it, on the
     // printer. A printer that fails ends the printout silently.

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class QMimeData;
+
+namespace zorvatel::directories {
+
+struct Directory;
+
+// A record as the detail panel shows it, in the forms it leaves the
+// program in: "label value" lines for a letter or a note, and a vCard for
+// a contacts program. The box texts are given in the order of the
+// directory's fields.
+namespace RecordText {
+
+// One line a field, its caption on screen followed by its value.
+QStringList lines(const Directory &directory, const QStringList &boxTexts);
+
+// The record's shown name followed by its directory in brackets, as the
+// note of a saved record is called: "Ministerstvo zdravotnictví (Ministerstva)".
+QString noteName(const Directory &directory, const QStringList &boxTexts);
+
+// A vCard 3.0 of the record, lines ending in CR LF, long lines folded.
+QByteArray vCard(const Directory &directory, const QStringList &boxTexts);
+
+// Both forms for the clipboard: plain text and text/vcard.
+QMimeData *mimeData(const Directory &directory, const QStringList &boxTexts);
+
+} // namespace RecordText
+
+} // namespace zorvatel::directories
