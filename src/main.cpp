@@ -5,12 +5,14 @@
 #include "platform/Beeper.h"
 #include "platform/Clock.h"
 #include "platform/CzechTexts.h"
+#include "platform/FolderChooser.h"
 #include "platform/HelpFile.h"
 #include "platform/Launcher.h"
 #include "platform/MessageBoxes.h"
 #include "platform/PagePrinter.h"
 #include "platform/ProcessControl.h"
 #include "platform/Services.h"
+#include "platform/Settings.h"
 #include "platform/Telephony.h"
 #include "platform/Version.h"
 
@@ -38,6 +40,8 @@ int main(int argc, char *argv[])
     zorvatel::platform::DesktopTelephony telephony;
     zorvatel::help::HelpBrowser helpViewer;
     zorvatel::platform::DesktopLauncher launcher;
+    zorvatel::platform::QtFolderChooser folderChooser;
+    zorvatel::platform::UserSettings settings;
 
     zorvatel::platform::Services services;
     services.applicationFolder = QApplication::applicationDirPath();
@@ -50,6 +54,8 @@ int main(int argc, char *argv[])
     services.telephony = &telephony;
     services.helpViewer = &helpViewer;
     services.launcher = &launcher;
+    services.folderChooser = &folderChooser;
+    services.settings = &settings;
 
     zorvatel::app::Shell shell(services);
     shell.start();

@@ -6,12 +6,14 @@ namespace zorvatel::platform {
 
 class Beeper;
 class Clock;
+class FolderChooser;
 class HelpFile;
 class HelpViewer;
 class Launcher;
 class MessageBoxes;
 class Printer;
 class ProcessControl;
+class Settings;
 class Telephony;
 
 // What the windows need from the outside world. main() wires the real
@@ -28,6 +30,8 @@ struct Services
     Telephony *telephony = nullptr;
     HelpViewer *helpViewer = nullptr;
     Launcher *launcher = nullptr;
+    FolderChooser *folderChooser = nullptr;
+    Settings *settings = nullptr;
 };
 
 } // namespace zorvatel::platform

@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace zorvatel::store {
@@ -44,7 +45,57 @@ bool bindValue(sqlite3_stmt *statement, int index, const QVariant &value)
     }
 }
 
+// Copies one database into another, waiting a while for a lock held by
+// someone else. The copy is made in one step, so it is one consistent state.
+bool copyDatabase(sqlite3 *from, sqlite3 *to, int *errorCode, QString *error)
+{
+    sqlite3_backup *backup = sqlite3_backup_init(to, "main", from, "main");
+    if (!backup) {
+        *errorCode = sqlite3_extended_errcode(to);
+        if (error)
+            *error = QString::fromUtf8(sqlite3_errmsg(to));
+        return false;
+    }
+    int rc = SQLITE_OK;
+    for (int waited = 0;; waited += 50) {
+        rc = sqlite3_backup_step(backup, -1);
+        if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || waited >= 2000)
+            break;
+        sqlite3_sleep(50);
+    }
+    sqlite3_backup_finish(backup);
+    if (rc == SQLITE_DONE)
+        return true;
+    *errorCode = rc;
+    if (error)
+        *error = QString::fromUtf8(sqlite3_errstr(rc));
+    return false;
+}
+
 } // namespace
+
+Failure failureOf(int errorCode, const QString &error)
+{
+    if (error.isEmpty())
+        return Failure::None;
+    switch (errorCode & 0xff) {
+    case SQLITE_CANTOPEN:
+        return Failure::Missing;
+    case SQLITE_NOTADB:
+        return Failure::NotADatabase;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return Failure::Busy;
+    case SQLITE_READONLY:
+        return Failure::ReadOnly;
+    case SQLITE_FULL:
+        return Failure::DiskFull;
+    case SQLITE_ERROR:
+        return error.startsWith(QStringLiteral("no such table")) ? Failure::NoTable : Failure::Other;
+    default:
+        return Failure::Other;
+    }
+}
 
 Database::Database(sqlite3 *db, Options options)
     : m_db(db)
@@ -161,6 +212,64 @@ bool Database::executeEach(const QString &sql, const QList<QVariantList> &rows, 
         sqlite3_reset(statement.handle);
     }
     return true;
+}
+
+std::shared_ptr<const RecordTable> Database::select(const QString &sql, const QVariantList &values, QString *error)
+{
+    Statement statement;
+    if (!prepare(sql, &statement.handle, error))
+        return nullptr;
+    for (int i = 0; i < values.size(); ++i) {
+        if (!bindValue(statement.handle, i + 1, values.at(i))) {
+            fail(error);
+            return nullptr;
+        }
+    }
+    auto rows = RecordTable::read(statement.handle, error);
+    if (!rows)
+        m_errorCode = sqlite3_extended_errcode(m_db);
+    return rows;
+}
+
+bool Database::backupTo(const QString &path, QString *error)
+{
+    const QString part = path + QStringLiteral(".part");
+    QFile::remove(part);
+    sqlite3 *copy = nullptr;
+    int rc = sqlite3_open_v2(part.toUtf8().constData(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    bool ok = rc == SQLITE_OK && copyDatabase(m_db, copy, &m_errorCode, error);
+    if (rc != SQLITE_OK) {
+        m_errorCode = rc;
+        if (error)
+            *error = QString::fromUtf8(sqlite3_errstr(rc));
+    }
+    if (sqlite3_close(copy) != SQLITE_OK)
+        ok = false;
+    if (ok && !QFile::rename(part, path)) {
+        ok = false;
+        m_errorCode = SQLITE_CANTOPEN;
+        if (error)
+            *error = QStringLiteral("cannot name the copy %1").arg(path);
+    }
+    if (!ok)
+        QFile::remove(part);
+    return ok;
+}
+
+bool Database::restoreFrom(const QString &path, QString *error)
+{
+    QString openError;
+    int openCode = 0;
+    sqlite3 *source = connect(path, SQLITE_OPEN_READONLY, &openError, &openCode);
+    if (!source) {
+        m_errorCode = openCode;
+        if (error)
+            *error = openError;
+        return false;
+    }
+    const bool ok = copyDatabase(source, m_db, &m_errorCode, error);
+    sqlite3_close(source);
+    return ok;
 }
 
 bool Database::run(const QString &sql, QString *error)

@@ -15,6 +15,10 @@ namespace zorvatel::store {
 
 class RecordTable;
 
+// What kind of failure an SQLite result code and its message tell of.
+enum class Failure { None, Missing, NotADatabase, NoTable, Busy, ReadOnly, DiskFull, Other };
+Failure failureOf(int errorCode, const QString &error);
+
 // One SQLite connection on a database file, with the Czech collation
 // registered: the one place in the program that opens SQLite. Sources that
 // open the same file in the same mode share one connection; on a read-only
@@ -51,6 +55,18 @@ public:
     // (not called when the result has no rows).
     std::shared_ptr<const RecordTable> query(const QString &sql, QString *error,
                                              const std::function<void(std::shared_ptr<const RecordTable>)> &firstRow);
+
+    // Runs a query with its values bound (as execute() binds them) and
+    // returns its rows; null with an error text on failure.
+    std::shared_ptr<const RecordTable> select(const QString &sql, const QVariantList &values, QString *error);
+
+    // A consistent copy of the whole database in a new file, through
+    // SQLite's online backup: others may go on writing meanwhile. The copy
+    // appears under its name only once it is whole.
+    bool backupTo(const QString &path, QString *error);
+    // Puts the content of another database file in place of this one's,
+    // the same way.
+    bool restoreFrom(const QString &path, QString *error);
 
     // Runs a statement with its values bound, never pasted into the text: a
     // whole number binds as an integer, a null QVariant as NULL, anything

@@ -155,27 +155,7 @@ bool RecordSet::requery()
 
 RecordSet::Failure RecordSet::lastFailure() const
 {
-    if (m_error.isEmpty())
-        return Failure::None;
-    switch (m_errorCode & 0xff) {
-    case 0:
-        return Failure::Other;
-    case SQLITE_CANTOPEN:
-        return Failure::Missing;
-    case SQLITE_NOTADB:
-        return Failure::NotADatabase;
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return Failure::Busy;
-    case SQLITE_READONLY:
-        return Failure::ReadOnly;
-    case SQLITE_FULL:
-        return Failure::DiskFull;
-    case SQLITE_ERROR:
-        return m_error.startsWith(QStringLiteral("no such table")) ? Failure::NoTable : Failure::Other;
-    default:
-        return Failure::Other;
-    }
+    return failureOf(m_errorCode, m_error);
 }
 
 int RecordSet::recordCount()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/Database.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -76,7 +78,7 @@ public:
     QString lastError() const { return m_error; }
 
     // What kind of failure the last one was.
-    enum class Failure { None, Missing, NotADatabase, NoTable, Busy, ReadOnly, DiskFull, Other };
+    using Failure = store::Failure;
     Failure lastFailure() const;
 
     // The rows of the last run, as far as they have been read; never null.

@@ -93,6 +93,8 @@ TestServices::TestServices(const QString &applicationFolder)
     services.telephony = &telephony;
     services.helpViewer = &helpViewer;
     services.launcher = &launcher;
+    services.folderChooser = &folderChooser;
+    services.settings = &settings;
 }
 
 QStringList unnamedControls(const QWidget *window)

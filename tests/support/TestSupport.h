@@ -4,6 +4,7 @@
 
 #include "platform/Beeper.h"
 #include "platform/Clock.h"
+#include "platform/FolderChooser.h"
 #include "platform/HelpFile.h"
 #include "platform/HelpViewer.h"
 #include "platform/Launcher.h"
@@ -11,8 +12,10 @@
 #include "platform/Printer.h"
 #include "platform/ProcessControl.h"
 #include "platform/Services.h"
+#include "platform/Settings.h"
 #include "platform/Telephony.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -119,7 +122,31 @@ class FixedClock final : public platform::Clock
 {
 public:
     QDate today() const override { return date; }
+    QDateTime now() const override { return QDateTime(date, time); }
     QDate date{1999, 12, 24};
+    QTime time{10, 30, 0};
+};
+
+// Answers folder choices from a queue (as if cancelled when it is empty)
+// and keeps the folders it was asked to start from.
+class RecordingFolderChooser final : public platform::FolderChooser
+{
+public:
+    QString chooseFolder(QWidget *, const QString &, const QString &start) override
+    {
+        starts << start;
+        return answers.isEmpty() ? QString() : answers.takeFirst();
+    }
+    QStringList answers;
+    QStringList starts;
+};
+
+class MemorySettings final : public platform::Settings
+{
+public:
+    QString value(const QString &name) const override { return values.value(name); }
+    void setValue(const QString &name, const QString &value) override { values.insert(name, value); }
+    QHash<QString, QString> values;
 };
 
 // A full set of doubles, wired as main() wires the real services.
@@ -136,6 +163,8 @@ struct TestServices
     RecordingTelephony telephony;
     RecordingHelpViewer helpViewer;
     RecordingLauncher launcher;
+    RecordingFolderChooser folderChooser;
+    MemorySettings settings;
     platform::Services services;
 };
 

@@ -1,0 +1,135 @@
+#include "store/NotesBackup.h"
+
+#include "store/FileNames.h"
+
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace zorvatel::store {
+
+namespace {
+
+const QString timeFormat = QStringLiteral("yyyy-MM-dd-HHmmss");
+
+// "zorpoz-2026-12-13-093000.mdb", and "…-093000-1.mdb" for a second copy
+// in the same second.
+QString baseName()
+{
+    return QFileInfo(QString::fromLatin1(notesDatabaseName)).completeBaseName();
+}
+
+QString copyPrefix()
+{
+    return baseName() + QLatin1Char('-');
+}
+
+QString keptPrefix()
+{
+    return baseName() + QStringLiteral("-pred-obnovou-");
+}
+
+const QRegularExpression &copyName()
+{
+    static const QRegularExpression name(
+        QStringLiteral("^%1-(\\d{4}-\\d{2}-\\d{2}-\\d{6})(-\\d+)?\\.mdb$").arg(QRegularExpression::escape(baseName())));
+    return name;
+}
+
+// Files of the folder whose names match, newest first: the time in the name
+// sorts them, and a copy numbered within its second comes after its first.
+QStringList matching(const QString &folder, const QRegularExpression &name)
+{
+    QStringList files;
+    const QStringList all = QDir(folder).entryList({QStringLiteral("*.mdb")}, QDir::Files);
+    for (const QString &file : all) {
+        if (name.match(file).hasMatch())
+            files << file;
+    }
+    std::sort(files.begin(), files.end(),
+              [](const QString &a, const QString &b) { return a.chopped(4) > b.chopped(4); });
+    for (QString &file : files)
+        file = QDir(folder).filePath(file);
+    return files;
+}
+
+void keepNewest(const QString &folder, const QRegularExpression &name)
+{
+    const QStringList files = matching(folder, name);
+    for (qsizetype i = NotesBackup::kept; i < files.size(); ++i)
+        QFile::remove(files.at(i));
+}
+
+} // namespace
+
+NotesBackup::NotesBackup(const QString &notesPath)
+    : m_path(notesPath)
+{
+}
+
+bool NotesBackup::open()
+{
+    m_error.clear();
+    m_errorCode = 0;
+    if (!m_db)
+        m_db = Database::open(m_path, {false, false}, &m_error, &m_errorCode);
+    return m_db != nullptr;
+}
+
+QString NotesBackup::copyInto(const QString &folder, const QString &prefix, const QDateTime &now)
+{
+    if (!open())
+        return {};
+    if (!QDir().mkpath(folder)) {
+        m_errorCode = SQLITE_CANTOPEN;
+        m_error = QStringLiteral("cannot make the folder %1").arg(folder);
+        return {};
+    }
+    const QString stamp = prefix + now.toString(timeFormat);
+    QString path = QDir(folder).filePath(stamp + QStringLiteral(".mdb"));
+    for (int n = 1; QFileInfo::exists(path); ++n)
+        path = QDir(folder).filePath(stamp + QStringLiteral("-%1.mdb").arg(n));
+    if (!m_db->backupTo(path, &m_error)) {
+        m_errorCode = m_db->lastErrorCode();
+        return {};
+    }
+    return path;
+}
+
+QString NotesBackup::backUp(const QString &folder, const QDateTime &now)
+{
+    const QString path = copyInto(folder, copyPrefix(), now);
+    if (!path.isEmpty())
+        keepNewest(folder, copyName());
+    return path;
+}
+
+QString NotesBackup::restore(const QString &copy, const QString &folder, const QDateTime &now)
+{
+    const QString keptCopy = copyInto(folder, keptPrefix(), now);
+    if (keptCopy.isEmpty())
+        return {};
+    if (!m_db->restoreFrom(copy, &m_error)) {
+        m_errorCode = m_db->lastErrorCode();
+        return {};
+    }
+    static const QRegularExpression keptName(
+        QStringLiteral("^%1\\d{4}-\\d{2}-\\d{2}-\\d{6}(-\\d+)?\\.mdb$").arg(QRegularExpression::escape(keptPrefix())));
+    keepNewest(folder, keptName);
+    return keptCopy;
+}
+
+QStringList NotesBackup::copies(const QString &folder)
+{
+    return matching(folder, copyName());
+}
+
+QDateTime NotesBackup::takenAt(const QString &path)
+{
+    const QRegularExpressionMatch match = copyName().match(QFileInfo(path).fileName());
+    return match.hasMatch() ? QDateTime::fromString(match.captured(1), timeFormat) : QDateTime();
+}
+
+} // namespace zorvatel::store

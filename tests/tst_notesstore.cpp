@@ -1,0 +1,180 @@
+#include "StoreFixtures.h"
+
+#include "store/Database.h"
+#include "store/NotesBackup.h"
+#include "store/RecordTable.h"
+#include "store/SavedRecords.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zorvatel::store;
+
+namespace {
+
+// The notes of a file as "ID:name:text", and whether SQLite finds the file sound.
+QStringList notesOf(const QString &path, bool *sound = nullptr)
+{
+    QString error;
+    const auto db = Database::open(path, {true, false, false}, &error);
+    if (!db)
+        return {QStringLiteral("cannot open: ") + error};
+    if (sound) {
+        const auto check = db->query(QStringLiteral("PRAGMA integrity_check"), &error);
+        *sound = check && check->rowCount() == 1 && check->text(0, 0) == QStringLiteral("ok");
+    }
+    const auto rows = db->query(QStringLiteral("SELECT ID, NAZEV, TEXT FROM POZNAMKY ORDER BY ID"), &error);
+    QStringList notes;
+    for (int row = 0; rows && row < rows->rowCount(); ++row)
+        notes << rows->text(row, 0) + QLatin1Char(':') + rows->text(row, 1) + QLatin1Char(':') + rows->text(row, 2);
+    return notes;
+}
+
+} // namespace
+
+// Records kept as notes, and copies of the notes file.
+class TestNotesStore : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void aRecordSavedAgainUpdatesItsNote();
+    void savingIntoABadFileFails();
+    void aBackupIsConsistentWhileAnotherProgramWrites();
+    void onlyTheTenNewestCopiesAreKept();
+    void restoreBringsBackACopyAndKeepsTheReplacedNotes();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_path;
+    QString m_folder;
+};
+
+void TestNotesStore::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_path = zorvatel::testing::makeNotesFile(m_dir->path(), {{QStringLiteral("Nákup"), QStringLiteral("chléb")}});
+    QVERIFY(!m_path.isEmpty());
+    m_folder = m_dir->filePath(QStringLiteral("zálohy"));
+}
+
+void TestNotesStore::aRecordSavedAgainUpdatesItsNote()
+{
+    SavedRecords saved(m_path);
+    QCOMPARE(saved.lastSaved(), 0);
+    qint64 id = 0;
+    QCOMPARE(saved.save({QStringLiteral("Banky"), 7, QStringLiteral("Banka (Banky)"), QStringLiteral("a")}, &id),
+             SavedRecords::Outcome::Added);
+    QCOMPARE(id, 2);
+    qint64 other = 0;
+    QCOMPARE(saved.save({QStringLiteral("Ministerstva"), 7, QStringLiteral("M (Ministerstva)"), QStringLiteral("m")},
+                        &other),
+             SavedRecords::Outcome::Added);
+    QCOMPARE(saved.lastSaved(), other);
+    QCOMPARE(saved.save({QStringLiteral("Banky"), 7, QStringLiteral("Banka (Banky)"), QStringLiteral("b")}, &id),
+             SavedRecords::Outcome::Updated);
+    QCOMPARE(id, 2);
+    QCOMPARE(saved.lastSaved(), 2);
+    QCOMPARE(notesOf(m_path),
+             (QStringList{QStringLiteral("1:Nákup:chléb"), QStringLiteral("2:Banka (Banky):b"),
+                          QStringLiteral("3:M (Ministerstva):m")}));
+
+    // The user deleted the note: the record gets a new one.
+    QVERIFY(zorvatel::testing::runSql(m_path, {QStringLiteral("DELETE FROM POZNAMKY WHERE ID = 2")}));
+    QCOMPARE(saved.lastSaved(), 3);
+    QCOMPARE(saved.save({QStringLiteral("Banky"), 7, QStringLiteral("Banka (Banky)"), QStringLiteral("c")}, &id),
+             SavedRecords::Outcome::Added);
+    QCOMPARE(id, 4);
+    QCOMPARE(notesOf(m_path).size(), 3);
+}
+
+void TestNotesStore::savingIntoABadFileFails()
+{
+    SavedRecords missing(m_dir->filePath(QStringLiteral("nic.mdb")));
+    qint64 id = 0;
+    QCOMPARE(missing.save({QStringLiteral("Banky"), 1, QStringLiteral("x"), QStringLiteral("y")}, &id),
+             SavedRecords::Outcome::Failed);
+    QCOMPARE(missing.lastFailure(), Failure::Missing);
+    QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("nic.mdb"))));
+
+    // Another program holds the file for writing past the wait.
+    QString error;
+    const auto other = Database::open(m_path, {false, false, false}, &error);
+    QVERIFY(other && other->run(QStringLiteral("BEGIN EXCLUSIVE"), &error));
+    SavedRecords locked(m_path);
+    QCOMPARE(locked.save({QStringLiteral("Banky"), 1, QStringLiteral("x"), QStringLiteral("y")}, &id),
+             SavedRecords::Outcome::Failed);
+    QCOMPARE(locked.lastFailure(), Failure::Busy);
+    QVERIFY(other->run(QStringLiteral("ROLLBACK"), &error));
+    QCOMPARE(locked.save({QStringLiteral("Banky"), 1, QStringLiteral("x"), QStringLiteral("y")}, &id),
+             SavedRecords::Outcome::Added);
+}
+
+void TestNotesStore::aBackupIsConsistentWhileAnotherProgramWrites()
+{
+    QString error;
+    const auto other = Database::open(m_path, {false, false, false}, &error);
+    QVERIFY(other);
+    QVERIFY(other->run(QStringLiteral("BEGIN IMMEDIATE; INSERT INTO POZNAMKY (NAZEV, TEXT) VALUES ('rozepsáno', '')"),
+                       &error));
+
+    NotesBackup backup(m_path);
+    const QString copy = backup.backUp(m_folder, QDateTime(QDate(2026, 12, 13), QTime(9, 30)));
+    QVERIFY2(!copy.isEmpty(), qPrintable(backup.lastError()));
+    QVERIFY(other->run(QStringLiteral("COMMIT"), &error));
+    QCOMPARE(QFileInfo(copy).fileName(), QStringLiteral("zorpoz-2026-12-13-093000.mdb"));
+    bool sound = false;
+    QCOMPARE(notesOf(copy, &sound), QStringList{QStringLiteral("1:Nákup:chléb")});
+    QVERIFY(sound);
+    QCOMPARE(NotesBackup::takenAt(copy), QDateTime(QDate(2026, 12, 13), QTime(9, 30)));
+    QVERIFY(!QFile::exists(copy + QStringLiteral(".part")));
+}
+
+void TestNotesStore::onlyTheTenNewestCopiesAreKept()
+{
+    NotesBackup backup(m_path);
+    const QDateTime start(QDate(2026, 1, 1), QTime(8, 0));
+    QStringList made;
+    for (int i = 0; i < 10; ++i)
+        made << backup.backUp(m_folder, start.addSecs(60 * i));
+    // Two in one second: the second is the newer.
+    made << backup.backUp(m_folder, start.addSecs(60 * 9));
+    QCOMPARE(QFileInfo(made.last()).fileName(), QStringLiteral("zorpoz-2026-01-01-080900-1.mdb"));
+
+    const QStringList copies = NotesBackup::copies(m_folder);
+    QCOMPARE(copies.size(), 10);
+    QCOMPARE(copies.first(), made.last());
+    QCOMPARE(copies.at(1), made.at(9));
+    QCOMPARE(copies.last(), made.at(1));
+    QVERIFY(!QFile::exists(made.first()));
+}
+
+void TestNotesStore::restoreBringsBackACopyAndKeepsTheReplacedNotes()
+{
+    NotesBackup backup(m_path);
+    const QString copy = backup.backUp(m_folder, QDateTime(QDate(2026, 12, 1), QTime(8, 0)));
+    QVERIFY(
+        zorvatel::testing::runSql(m_path,
+                                  {QStringLiteral("UPDATE POZNAMKY SET TEXT = 'rohlíky' WHERE ID = 1"),
+                                   QStringLiteral("INSERT INTO POZNAMKY (NAZEV, TEXT) VALUES ('Porada', 'v úterý')")}));
+    const QStringList replaced = notesOf(m_path);
+
+    const QString kept = backup.restore(copy, m_folder, QDateTime(QDate(2026, 12, 13), QTime(9, 0)));
+    QVERIFY2(!kept.isEmpty(), qPrintable(backup.lastError()));
+    bool sound = false;
+    QCOMPARE(notesOf(m_path, &sound), QStringList{QStringLiteral("1:Nákup:chléb")});
+    QVERIFY(sound);
+    QCOMPARE(notesOf(kept), replaced);
+    // The kept notes are not among the copies offered.
+    QCOMPARE(NotesBackup::copies(m_folder), QStringList{copy});
+
+    QVERIFY(
+        backup.restore(m_dir->filePath(QStringLiteral("nic.mdb")), m_folder, QDateTime::currentDateTime()).isEmpty());
+    QCOMPARE(notesOf(m_path), QStringList{QStringLiteral("1:Nákup:chléb")});
+}
+
+QTEST_GUILESS_MAIN(TestNotesStore)
+#include "tst_notesstore.moc"
