@@ -5,10 +5,14 @@
 #include "app/MenuTree.h"
 #include "app/Shell.h"
 #include "directories/DirectoryWindow.h"
+#include "directories/SearchWindow.h"
+#include "notes/BackupWindow.h"
 #include "notes/NotesWindow.h"
 #include "platform/CzechTexts.h"
 #include "platform/Twips.h"
+#include "store/FileNames.h"
 #include "store/RecordSet.h"
+#include "store/RecordTable.h"
 #include "telephony/DialDialog.h"
 #include "widgets/DataCombo.h"
 #include "widgets/TabbedContainer.h"
@@ -16,8 +20,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -25,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <memory>
 
@@ -195,7 +203,10 @@ private Q_SLOTS:
     void aboutOpensOnceAndDialsTheMaker();
     void dialDialogTakesTheNumberOnceAndCloseWithItsOwner_data();
     void dialDialogTakesTheNumberOnceAndCloseWithItsOwner();
-    void everyCommandIsRoutedOrListedAsNotYetWired();
+    void everyCommandIsRouted();
+    void aSavedRecordIsOneNote();
+    void searchOpensTheFoundRecordInItsWindow();
+    void backupWindowCopiesAndRestoresTheNotes();
 
 private:
     QWidget *open(const QString &name) { return &m_shell->windows().show(kindNamed(name)); }
@@ -731,20 +742,208 @@ void TestNavigation::aboutOpensOnceAndDialsTheMaker()
     QVERIFY(m_shell->windows().isOpen(kindNamed(QStringLiteral("frmDialhotline"))));
 }
 
-void TestNavigation::everyCommandIsRoutedOrListedAsNotYetWired()
+void TestNavigation::everyCommandIsRouted()
 {
     using zorvatel::app::Command;
     using zorvatel::app::MenuItem;
-    const QList<Command> &notYetWired = zorvatel::app::commandsNotYetWired();
     std::function<void(const QList<MenuItem> &)> check = [&](const QList<MenuItem> &items) {
         for (const MenuItem &item : items) {
             check(item.children);
             if (item.separator || item.command == Command::None)
                 continue;
-            QVERIFY2(m_shell->isRouted(item.command) != notYetWired.contains(item.command), qPrintable(item.name));
+            QVERIFY2(m_shell->isRouted(item.command), qPrintable(item.name));
         }
     };
     check(zorvatel::app::menuBarTree());
+}
+
+namespace {
+
+// The notes of a file as "name|text", in order.
+QStringList notesIn(const QString &path)
+{
+    zorvatel::store::RecordSet notes;
+    notes.setDatabaseName(path);
+    notes.setReadOnly(true);
+    notes.setRecordSource(QStringLiteral("Select NAZEV, TEXT FROM POZNAMKY ORDER BY ID"));
+    notes.refresh();
+    QStringList all;
+    for (int row = 0; row < notes.recordCount(); ++row)
+        all << notes.rows()->text(row, 0) + QLatin1Char('|') + notes.rows()->text(row, 1);
+    return all;
+}
+
+// A notes file of its own for a test, holding the notes given.
+QString freshNotes(const QString &folder, const QList<QPair<QString, QString>> &notes)
+{
+    QFile::remove(zorvatel::store::applicationFile(folder, zorvatel::store::notesDatabaseName));
+    return zorvatel::testing::makeNotesFile(folder, notes);
+}
+
+} // namespace
+
+void TestNavigation::aSavedRecordIsOneNote()
+{
+    const QString path = freshNotes(m_dir.path(), {{QStringLiteral("Porada"), QStringLiteral("v úterý")}});
+    auto *w = qobject_cast<zorvatel::directories::DirectoryWindow *>(open(QStringLiteral("frmMinisterstva")));
+    action(w, QStringLiteral("mnuZobrazit"))->trigger();
+    QCOMPARE(m_services->messageBoxes.shown.last().text, QStringLiteral("Zatím není uložen žádný záznam."));
+    QVERIFY(!m_shell->windows().isOpen(WindowKind::Notes));
+
+    QVERIFY(w->showRecord(12));
+    action(w, QStringLiteral("mnuSave"))->trigger();
+    QCOMPARE(m_services->messageBoxes.shown.last().text, QStringLiteral("Záznam je uložen mezi poznámky."));
+    const QString health = QStringLiteral("Ministerstvo zdravotnictví (Ministerstva)|12-24-1999\r\n"
+                                          "Název : Ministerstvo zdravotnictví\r\n"
+                                          "Adresa : Palackého náměstí 375/4\r\n"
+                                          "Město : Praha 2\r\n"
+                                          "PSČ : 128 01\r\n"
+                                          "Telefon : 224 971 111\r\n"
+                                          "FAX : 224 972 111\r\n"
+                                          "Internet mzd.gov.cz");
+    QCOMPARE(notesIn(path), (QStringList{QStringLiteral("Porada|v úterý"), health}));
+
+    // Saved again on another day: the same note, brought up to date.
+    m_services->clock.date = QDate(2026, 12, 13);
+    action(w, QStringLiteral("mnuSave"))->trigger();
+    QCOMPARE(m_services->messageBoxes.shown.last().text,
+             QStringLiteral("Uložený záznam je v poznámkách aktualizován."));
+    QCOMPARE(notesIn(path).size(), 2);
+    QVERIFY(notesIn(path).last().contains(QStringLiteral("|12-13-2026\r\nNázev : Ministerstvo zdravotnictví")));
+
+    // Another record, while the notes window is open: it lists the new note.
+    action(w, QStringLiteral("mnuPoznamky"))->trigger();
+    auto *notes = qobject_cast<zorvatel::notes::NotesWindow *>(m_shell->windows().find(WindowKind::Notes));
+    QVERIFY(notes);
+    QTRY_COMPARE(notes->jumpList()->count(), 2);
+    QVERIFY(w->showRecord(1));
+    w->findChild<QAction *>(QStringLiteral("mnuSave"))->trigger();
+    QCOMPARE(notesIn(path).size(), 3);
+    QCOMPARE(notes->jumpList()->count(), 3);
+
+    // "Zobrazit uložené záznamy" stands on the record saved last.
+    notes->close();
+    action(w, QStringLiteral("mnuZobrazit"))->trigger();
+    notes = qobject_cast<zorvatel::notes::NotesWindow *>(m_shell->windows().find(WindowKind::Notes));
+    QVERIFY(notes);
+    QCOMPARE(notes->parentWidget(), w);
+    QCOMPARE(notes->nameBox()->text(), QStringLiteral("Ministerstvo dopravy (Ministerstva)"));
+
+    // A notes file that is not there: the user is told, and nothing is made.
+    notes->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(QFile::remove(path));
+    action(w, QStringLiteral("mnuSave"))->trigger();
+    QCOMPARE(m_services->messageBoxes.shown.last().text,
+             QStringLiteral("Záznam se nepodařilo uložit: soubor poznámek neexistuje nebo ho nelze otevřít."));
+    QVERIFY(!QFile::exists(path));
+}
+
+void TestNavigation::searchOpensTheFoundRecordInItsWindow()
+{
+    QWidget *banks = open(QStringLiteral("frmBanky"));
+    action(banks, QStringLiteral("mnuHled"))->trigger();
+    auto *search = qobject_cast<zorvatel::directories::SearchWindow *>(
+        m_shell->windows().find(kindNamed(QStringLiteral("frmHledani"))));
+    QVERIFY(search);
+    QCOMPARE(search->parentWidget(), banks);
+    QCOMPARE(zorvatel::testing::unnamedControls(search), QStringList());
+
+    // Typed as a user types, Enter in the field opens the first result.
+    QTest::keyClicks(search->field(), QStringLiteral("zdrav palack"));
+    QTRY_VERIFY(search->isSettled());
+    QCOMPARE(search->statusLabel()->text(), QStringLiteral("Nalezeno záznamů: 1"));
+    const QAbstractItemModel *results = search->results()->model();
+    QCOMPARE(results->rowCount(), 1);
+    QCOMPARE(results->index(0, 0).data().toString(), QStringLiteral("Ministerstva (1)"));
+    QVERIFY(results->index(0, 0, results->index(0, 0))
+                .data()
+                .toString()
+                .startsWith(QStringLiteral("Ministerstvo zdravotnictví, Palackého náměstí 375/4")));
+    QTest::keyClick(search->field(), Qt::Key_Return);
+    QCOMPARE(openDirectoryWindows(), QStringList{QStringLiteral("frmMinisterstva")});
+    auto *ministries =
+        qobject_cast<zorvatel::directories::DirectoryWindow *>(m_shell->windows().find(WindowKind::Ministerstva));
+    QCOMPARE(ministries->box(QStringLiteral("txtNazev"))->text(), QStringLiteral("Ministerstvo zdravotnictví"));
+    // The search stays, now with the window switched to.
+    QCOMPARE(m_shell->windows().find(kindNamed(QStringLiteral("frmHledani"))), search);
+    QCOMPARE(search->parentWidget(), ministries);
+
+    // By keyboard alone: down into the results, down to a post office, Enter.
+    search->field()->clear();
+    QTest::keyClicks(search->field(), QStringLiteral("brno 602"));
+    QTRY_VERIFY(search->isSettled());
+    QTest::keyClick(search->field(), Qt::Key_Down);
+    QVERIFY(search->results()->hasFocus() || !search->isActiveWindow());
+    QModelIndex chosen;
+    for (int group = 0; group < results->rowCount(); ++group) {
+        if (results->index(group, 0).data().toString().startsWith(QStringLiteral("Obce a PSČ")))
+            chosen = results->index(0, 0, results->index(group, 0));
+    }
+    QVERIFY(chosen.isValid());
+    search->results()->setCurrentIndex(chosen);
+    QTest::keyClick(search->results(), Qt::Key_Return);
+    QCOMPARE(openDirectoryWindows(), QStringList{QStringLiteral("frmPsc")});
+    auto *places = qobject_cast<zorvatel::directories::DirectoryWindow *>(m_shell->windows().find(WindowKind::Psc));
+    QCOMPARE(places->box(QStringLiteral("txtNazev"))->text(), QStringLiteral("Brno"));
+    QVERIFY(places->box(QStringLiteral("txtPsc"))->text().startsWith(QStringLiteral("602")));
+
+    // Nothing found says so.
+    search->field()->setText(QStringLiteral("xyzzy"));
+    QTRY_VERIFY(search->isSettled());
+    QCOMPARE(search->statusLabel()->text(), QStringLiteral("Nic nenalezeno."));
+    QCOMPARE(results->rowCount(), 0);
+}
+
+void TestNavigation::backupWindowCopiesAndRestoresTheNotes()
+{
+    const QString path = freshNotes(m_dir.path(), {{QStringLiteral("Porada"), QStringLiteral("v úterý")}});
+    const QString folder = m_dir.filePath(QStringLiteral("zálohy"));
+    QWidget *w = open(QStringLiteral("frmFu"));
+    action(w, QStringLiteral("mnuZaloha"))->trigger();
+    auto *backup =
+        qobject_cast<zorvatel::notes::BackupWindow *>(m_shell->windows().find(kindNamed(QStringLiteral("frmZaloha"))));
+    QVERIFY(backup);
+    QCOMPARE(backup->parentWidget(), w);
+    QCOMPARE(zorvatel::testing::unnamedControls(backup), QStringList());
+
+    // The first copy asks for the folder, which is remembered.
+    auto *backUpButton = backup->findChild<QPushButton *>(QStringLiteral("cmdZalohovat"));
+    backUpButton->click();
+    QCOMPARE(backup->copiesList()->count(), 0); // the choice was cancelled
+    m_services->folderChooser.answers << folder;
+    backUpButton->click();
+    QCOMPARE(backup->folder(), folder);
+    QCOMPARE(backup->copiesList()->count(), 1);
+    QCOMPARE(backup->copiesList()->item(0)->text(), QStringLiteral("24. 12. 1999 10:30:00"));
+    QCOMPARE(backup->statusLabel()->text(),
+             QStringLiteral("Záloha je uložena v souboru zorpoz-1999-12-24-103000.mdb."));
+
+    // A note being edited is stored before the copy is taken.
+    action(w, QStringLiteral("mnuPoznamky"))->trigger();
+    auto *notes = qobject_cast<zorvatel::notes::NotesWindow *>(m_shell->windows().find(WindowKind::Notes));
+    notes->nameBox()->setText(QStringLiteral("Porada ve středu"));
+    m_services->clock.time = QTime(11, 0);
+    backUpButton->click();
+    QCOMPARE(backup->copiesList()->count(), 2);
+    QCOMPARE(notesIn(backup->copiesList()->item(0)->data(Qt::UserRole).toString()),
+             QStringList{QStringLiteral("Porada ve středu|v úterý")});
+
+    // The older copy put back, after a confirmation that is first refused.
+    backup->copiesList()->setCurrentRow(1);
+    m_services->messageBoxes.answers << zorvatel::platform::MessageAnswer::Cancel;
+    backup->findChild<QPushButton *>(QStringLiteral("cmdObnovit"))->click();
+    QCOMPARE(notesIn(path), QStringList{QStringLiteral("Porada ve středu|v úterý")});
+    m_services->clock.time = QTime(11, 30);
+    backup->findChild<QPushButton *>(QStringLiteral("cmdObnovit"))->click();
+    QCOMPARE(m_services->messageBoxes.shown.last().text,
+             QStringLiteral("Obnovit poznámky ze zálohy z 24. 12. 1999 10:30:00? Současné poznámky se předtím "
+                            "uloží jako zvláštní záloha."));
+    QCOMPARE(notesIn(path), QStringList{QStringLiteral("Porada|v úterý")});
+    QCOMPARE(notes->nameBox()->text(), QStringLiteral("Porada"));
+    const QString kept = QDir(folder).filePath(QStringLiteral("zorpoz-pred-obnovou-1999-12-24-113000.mdb"));
+    QCOMPARE(notesIn(kept), QStringList{QStringLiteral("Porada ve středu|v úterý")});
+    QVERIFY(backup->statusLabel()->text().contains(QStringLiteral("zorpoz-pred-obnovou-1999-12-24-113000.mdb")));
 }
 
 QTEST_MAIN(TestNavigation)

@@ -6,13 +6,21 @@
 #include "app/SplashWindow.h"
 #include "directories/Catalogue.h"
 #include "directories/DirectoryWindow.h"
+#include "directories/RecordText.h"
+#include "directories/SearchWindow.h"
 #include "help/AboutWindow.h"
+#include "notes/BackupWindow.h"
+#include "notes/NotePrintout.h"
 #include "notes/NotesWindow.h"
+#include "platform/Clock.h"
 #include "platform/HelpFile.h"
 #include "platform/Launcher.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProcessControl.h"
 #include "platform/Services.h"
+#include "store/FileNames.h"
+#include "store/RecordSet.h"
+#include "store/SavedRecords.h"
 #include "telephony/DialDialog.h"
 
 #include <QAction>
@@ -24,17 +32,6 @@
 namespace zorvatel::app {
 
 using directories::DirectoryId;
-
-const QList<Command> &commandsNotYetWired()
-{
-    static const QList<Command> commands{
-        Command::SaveRecord,
-        Command::ShowSavedRecords,
-        Command::ExtendedSearch,
-        Command::Backup,
-    };
-    return commands;
-}
 
 Shell::Shell(const platform::Services &services, QObject *parent)
     : QObject(parent)
@@ -97,6 +94,20 @@ QWidget *Shell::createWindow(WindowKind kind)
                 dialog->setNumber(number);
         });
         return about;
+    }
+    case WindowKind::Search: {
+        auto *search = new directories::SearchWindow(m_services);
+        connect(search, &directories::SearchWindow::recordChosen, this, &Shell::openFound);
+        return search;
+    }
+    case WindowKind::Backup: {
+        auto *backup = new notes::BackupWindow(m_services);
+        connect(backup, &notes::BackupWindow::aboutToCopy, this, [this] { notesWindowStored(); });
+        connect(backup, &notes::BackupWindow::restored, this, [this] {
+            if (auto *notes = notesWindowStored())
+                notes->showNote(0);
+        });
+        return backup;
     }
     case WindowKind::DialMinisterstva:
         return new telephony::DialDialog(telephony::DialKind::Ministerstva, m_services.telephony,
@@ -179,6 +190,18 @@ void Shell::addRoutes()
     m_routes[Command::HelpIndex] = [this](directories::DirectoryWindow &window, const MenuItem &) {
         showHelp(window, platform::HelpViewer::Command::PartialKey);
     };
+    m_routes[Command::SaveRecord] = [this](directories::DirectoryWindow &window, const MenuItem &) {
+        saveRecord(window);
+    };
+    m_routes[Command::ShowSavedRecords] = [this](directories::DirectoryWindow &window, const MenuItem &) {
+        showSavedRecords(window);
+    };
+    m_routes[Command::ExtendedSearch] = [this](directories::DirectoryWindow &window, const MenuItem &) {
+        m_windows.show(WindowKind::Search, &window);
+    };
+    m_routes[Command::Backup] = [this](directories::DirectoryWindow &window, const MenuItem &) {
+        m_windows.show(WindowKind::Backup, &window);
+    };
     m_routes[Command::TextProcessor] = [this](directories::DirectoryWindow &, const MenuItem &) {
         if (m_services.launcher)
             m_services.launcher->start(platform::Launcher::Tool::WordProcessor);
@@ -221,20 +244,121 @@ void Shell::switchFrom(directories::DirectoryWindow &window, const MenuItem &ite
                                        platform::MessageButtons::Ok});
         return;
     }
+    switchTo(window, *item.target);
+}
+
+directories::DirectoryWindow *Shell::switchTo(directories::DirectoryWindow &from, DirectoryId target,
+                                              const QList<WindowKind> &movingAlong)
+{
     // One switch at a time: a command that slips in while a window loads
     // is dropped, so every switch ends with one directory window open.
     if (m_switching)
-        return;
+        return nullptr;
     m_switching = true;
-    const QPointer<QWidget> current = &window;
+    const QPointer<QWidget> current = &from;
     m_windows.show(WindowKind::Pause);
     letWindowsPaint();
-    m_windows.show(directoryWindow(*item.target));
+    auto *shown = qobject_cast<directories::DirectoryWindow *>(&m_windows.show(directoryWindow(target)));
     letWindowsPaint();
     m_windows.close(WindowKind::Pause);
+    for (const WindowKind kind : movingAlong) {
+        QWidget *secondary = m_windows.find(kind);
+        if (secondary && shown && secondary->parentWidget() == current) {
+            secondary->setParent(shown, secondary->windowFlags());
+            secondary->show();
+        }
+    }
     if (current)
         current->close();
     m_switching = false;
+    return shown;
+}
+
+QString Shell::notesPath() const
+{
+    return store::applicationFile(m_services.applicationFolder, store::notesDatabaseName);
+}
+
+notes::NotesWindow *Shell::notesWindowStored()
+{
+    auto *notes = qobject_cast<notes::NotesWindow *>(m_windows.find(WindowKind::Notes));
+    if (notes)
+        notes->storePendingEdits();
+    return notes;
+}
+
+void Shell::saveRecord(directories::DirectoryWindow &window)
+{
+    const QString title = QStringLiteral("Zorvatel uložení záznamu");
+    const qint64 key = window.detailSource()->bookmark();
+    if (key <= 0) {
+        m_services.messageBoxes->show(&window,
+                                      {QStringLiteral("Není zobrazen žádný záznam, který by šlo uložit."), title,
+                                       platform::MessageIcon::Information, platform::MessageButtons::Ok});
+        return;
+    }
+    // What the notes window holds goes first, so that the saved note is
+    // written over nothing older.
+    notes::NotesWindow *notesWindow = notesWindowStored();
+    const directories::Directory &directory = window.directory();
+    const QStringList texts = window.detailTexts();
+    // The text as the notes window keeps it: the date stamp on the first
+    // line, then the fields, lines ending in CR LF.
+    QStringList lines = directories::RecordText::lines(directory, texts);
+    if (m_services.clock)
+        lines.prepend(notes::dateStamp(m_services.clock->today()));
+    const store::SavedRecord record{directory.name, key, directories::RecordText::noteName(directory, texts),
+                                    lines.join(QStringLiteral("\r\n"))};
+    store::SavedRecords saved(notesPath());
+    qint64 id = 0;
+    switch (saved.save(record, &id)) {
+    case store::SavedRecords::Outcome::Added:
+        m_services.messageBoxes->show(&window,
+                                      {QStringLiteral("Záznam je uložen mezi poznámky."), title,
+                                       platform::MessageIcon::Information, platform::MessageButtons::Ok});
+        break;
+    case store::SavedRecords::Outcome::Updated:
+        m_services.messageBoxes->show(&window,
+                                      {QStringLiteral("Uložený záznam je v poznámkách aktualizován."), title,
+                                       platform::MessageIcon::Information, platform::MessageButtons::Ok});
+        break;
+    case store::SavedRecords::Outcome::Failed:
+        m_services.messageBoxes->show(&window,
+                                      {QStringLiteral("Záznam se nepodařilo uložit: ")
+                                           + notes::failureReason(saved.lastFailure(), saved.lastError()),
+                                       title, platform::MessageIcon::Exclamation, platform::MessageButtons::Ok});
+        return;
+    }
+    if (notesWindow)
+        notesWindow->showNote(0);
+}
+
+void Shell::showSavedRecords(directories::DirectoryWindow &window)
+{
+    const qint64 id = store::SavedRecords(notesPath()).lastSaved();
+    if (id <= 0) {
+        m_services.messageBoxes->show(&window,
+                                      {QStringLiteral("Zatím není uložen žádný záznam."),
+                                       QStringLiteral("Zorvatel uložené záznamy"), platform::MessageIcon::Information,
+                                       platform::MessageButtons::Ok});
+        return;
+    }
+    if (auto *notes = qobject_cast<notes::NotesWindow *>(&m_windows.show(WindowKind::Notes, &window)))
+        notes->showNote(id);
+}
+
+void Shell::openFound(DirectoryId id, qint64 key)
+{
+    QWidget *search = m_windows.find(WindowKind::Search);
+    auto *owner = qobject_cast<directories::DirectoryWindow *>(search ? search->parentWidget() : nullptr);
+    if (!owner)
+        return;
+    directories::DirectoryWindow *target =
+        owner->directory().id == id ? owner : switchTo(*owner, id, {WindowKind::Search});
+    if (!target)
+        return;
+    target->showRecord(key);
+    target->activateWindow();
 }
 
 void Shell::openChosen()

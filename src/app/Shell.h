@@ -15,6 +15,9 @@ struct Services;
 namespace zorvatel::directories {
 class DirectoryWindow;
 }
+namespace zorvatel::notes {
+class NotesWindow;
+}
 
 namespace zorvatel::app {
 
@@ -50,11 +53,26 @@ private:
     void showHelp(directories::DirectoryWindow &window, platform::HelpViewer::Command command);
     // The directory window's dial dialog, owned by it.
     void showDial(directories::DirectoryWindow &window);
+    // The record the window shows, kept as a note.
+    void saveRecord(directories::DirectoryWindow &window);
+    // The notes window on the record saved last.
+    void showSavedRecords(directories::DirectoryWindow &window);
+    // A record found by the search, in its directory's window: the window
+    // the search was opened from, or another one switched to.
+    void openFound(directories::DirectoryId id, qint64 key);
+    // The notes window, if open; with what it holds stored first.
+    notes::NotesWindow *notesWindowStored();
+    QString notesPath() const;
     void route(directories::DirectoryWindow &window, const MenuItem &item);
     // To another directory window, with the pause notice on the screen
     // while it loads; or, for the window's own entry, the notice that the
     // user is there already.
     void switchFrom(directories::DirectoryWindow &window, const MenuItem &item);
+    // The switch itself; returns the new window, null when none was shown.
+    // Secondary windows that should outlive the old window move to the new
+    // one before the old closes.
+    directories::DirectoryWindow *switchTo(directories::DirectoryWindow &from, directories::DirectoryId target,
+                                           const QList<WindowKind> &movingAlong = {});
     // The chooser's OK: the chosen directory's window, and no other.
     void openChosen();
     // Lets pending events (painting above all) through, but no user input:
@@ -68,9 +86,5 @@ private:
     bool m_ended = false;
     bool m_switching = false;
 };
-
-// The menu commands whose features have not been built yet: their entries
-// stand in the menus and do nothing.
-const QList<Command> &commandsNotYetWired();
 
 } // namespace zorvatel::app

@@ -31,6 +31,8 @@ std::optional<directories::DirectoryId> directoryOf(WindowKind kind)
     case WindowKind::Chooser:
     case WindowKind::Notes:
     case WindowKind::About:
+    case WindowKind::Search:
+    case WindowKind::Backup:
     case WindowKind::DialMinisterstva:
     case WindowKind::DialBanky:
     case WindowKind::DialFu:
@@ -89,6 +91,10 @@ QString windowName(WindowKind kind)
         return QStringLiteral("frmPoznamky");
     case WindowKind::About:
         return QStringLiteral("frmAbout");
+    case WindowKind::Search:
+        return QStringLiteral("frmHledani");
+    case WindowKind::Backup:
+        return QStringLiteral("frmZaloha");
     case WindowKind::DialMinisterstva:
         return QStringLiteral("frmDialministerstva");
     case WindowKind::DialBanky:

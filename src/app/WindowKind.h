@@ -23,6 +23,8 @@ enum class WindowKind {
     Fu,
     Notes,
     About,
+    Search,
+    Backup,
     DialMinisterstva,
     DialBanky,
     DialFu,

@@ -28,11 +28,12 @@ namespace {
 const QString caption = QStringLiteral("Zorvatel správa vlastních poznámek");
 const QString jumpPrompt = QStringLiteral("Vyberte dle názvu poznámky");
 
-// Why the notes file could not be read or written, in the user's words.
-QString reason(const store::RecordSet &notes)
+} // namespace
+
+QString failureReason(store::Failure failure, const QString &error)
 {
-    using Failure = store::RecordSet::Failure;
-    switch (notes.lastFailure()) {
+    using Failure = store::Failure;
+    switch (failure) {
     case Failure::Missing:
         return QStringLiteral("soubor poznámek neexistuje nebo ho nelze otevřít.");
     case Failure::NotADatabase:
@@ -49,7 +50,14 @@ QString reason(const store::RecordSet &notes)
     case Failure::Other:
         break;
     }
-    return QStringLiteral("chyba databáze (%1).").arg(notes.lastError());
+    return QStringLiteral("chyba databáze (%1).").arg(error);
+}
+
+namespace {
+
+QString reason(const store::RecordSet &notes)
+{
+    return failureReason(notes.lastFailure(), notes.lastError());
 }
 
 } // namespace
@@ -315,6 +323,22 @@ void NotesWindow::tisk()
 {
     if (m_services.printer)
         printNote(*m_services.printer, m_name->text(), m_text->toPlainText());
+}
+
+bool NotesWindow::storePendingEdits()
+{
+    return !m_notes->isOpen() || m_notes->storePendingEdits();
+}
+
+void NotesWindow::showNote(qint64 id)
+{
+    if (!m_notes->isOpen()) {
+        load();
+    } else if (!m_notes->requery()) {
+        return;
+    }
+    if (id > 0)
+        m_notes->setBookmark(id);
 }
 
 void NotesWindow::closeEvent(QCloseEvent *event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/Database.h"
+
 #include <QWidget>
 
 class QComboBox;
@@ -18,6 +20,9 @@ class DataListModel;
 } // namespace zorvatel::widgets
 
 namespace zorvatel::notes {
+
+// Why the notes file could not be read or written, in the user's words.
+QString failureReason(store::Failure failure, const QString &error);
 
 // The user's own notes, one at a time, over the table POZNAMKY of the notes
 // file beside the program. What the user types is stored when another note
@@ -44,6 +49,13 @@ public:
     void stampDate();
     void jumpTo(int entry);
     void tisk();
+
+    // Stores what the boxes hold; false, and the user told why, when the
+    // notes file will not take it.
+    bool storePendingEdits();
+    // Reads the notes anew, as another part of the program has written
+    // them, and stands on the note of that ID where there is one.
+    void showNote(qint64 id);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -1,0 +1,183 @@
+#include "notes/BackupWindow.h"
+
+#include "notes/NotesWindow.h"
+#include "platform/Clock.h"
+#include "platform/FolderChooser.h"
+#include "platform/Fonts.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Services.h"
+#include "platform/Settings.h"
+#include "store/FileNames.h"
+#include "store/NotesBackup.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace zorvatel::notes {
+
+namespace {
+
+const QString caption = QStringLiteral("Zorvatel záloha databáze");
+const QString folderSetting = QStringLiteral("zalohy/slozka");
+
+QString shownTime(const QDateTime &time)
+{
+    return time.toString(QStringLiteral("d. M. yyyy H:mm:ss"));
+}
+
+} // namespace
+
+BackupWindow::BackupWindow(const platform::Services &services, QWidget *parent)
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_services(services)
+{
+    setWindowTitle(caption);
+    setFont(platform::designedFont(platform::msSansSerif(), 8.25));
+    auto *grid = new QGridLayout(this);
+
+    auto *folderLabel = new QLabel(QStringLiteral("Zálohy poznámek se ukládají do &složky:"), this);
+    m_folder = new QLineEdit(this);
+    m_folder->setObjectName(QStringLiteral("txtSlozka"));
+    m_folder->setReadOnly(true);
+    m_folder->setAccessibleName(QStringLiteral("Složka záloh"));
+    m_folder->setMinimumWidth(320);
+    folderLabel->setBuddy(m_folder);
+    auto *change = new QPushButton(QStringLiteral("&Změnit složku…"), this);
+    change->setObjectName(QStringLiteral("cmdSlozka"));
+    auto *backUpButton = new QPushButton(QStringLiteral("Zá&lohovat nyní"), this);
+    backUpButton->setObjectName(QStringLiteral("cmdZalohovat"));
+
+    auto *copiesLabel = new QLabel(QStringLiteral("&Uložené zálohy (nejnovější nahoře):"), this);
+    m_copies = new QListWidget(this);
+    m_copies->setObjectName(QStringLiteral("lstZalohy"));
+    m_copies->setAccessibleName(QStringLiteral("Uložené zálohy"));
+    copiesLabel->setBuddy(m_copies);
+    m_restore = new QPushButton(QStringLiteral("&Obnovit vybranou zálohu…"), this);
+    m_restore->setObjectName(QStringLiteral("cmdObnovit"));
+    auto *close = new QPushButton(QStringLiteral("&Zavřít"), this);
+    close->setObjectName(QStringLiteral("cmdZavrit"));
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("lblStav"));
+    m_status->setWordWrap(true);
+
+    grid->addWidget(folderLabel, 0, 0, 1, 2);
+    grid->addWidget(m_folder, 1, 0);
+    grid->addWidget(change, 1, 1);
+    grid->addWidget(backUpButton, 2, 1);
+    grid->addWidget(copiesLabel, 3, 0, 1, 2);
+    grid->addWidget(m_copies, 4, 0, 2, 1);
+    grid->addWidget(m_restore, 4, 1, Qt::AlignTop);
+    grid->addWidget(close, 5, 1, Qt::AlignBottom);
+    grid->addWidget(m_status, 6, 0, 1, 2);
+
+    connect(change, &QPushButton::clicked, this, &BackupWindow::changeFolder);
+    connect(backUpButton, &QPushButton::clicked, this, &BackupWindow::backUp);
+    connect(m_restore, &QPushButton::clicked, this, &BackupWindow::restoreSelected);
+    connect(m_copies, &QListWidget::itemActivated, this, &BackupWindow::restoreSelected);
+    connect(m_copies, &QListWidget::currentRowChanged, this, [this](int row) { m_restore->setEnabled(row >= 0); });
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+
+    showFolder();
+    backUpButton->setFocus();
+}
+
+QString BackupWindow::folder() const
+{
+    return m_services.settings ? m_services.settings->value(folderSetting) : QString();
+}
+
+QString BackupWindow::notesPath() const
+{
+    return store::applicationFile(m_services.applicationFolder, store::notesDatabaseName);
+}
+
+void BackupWindow::showFolder()
+{
+    const QString current = folder();
+    m_folder->setText(current.isEmpty() ? QStringLiteral("(zatím nevybrána)") : QDir::toNativeSeparators(current));
+    m_copies->clear();
+    if (!current.isEmpty()) {
+        for (const QString &copy : store::NotesBackup::copies(current)) {
+            auto *item = new QListWidgetItem(shownTime(store::NotesBackup::takenAt(copy)), m_copies);
+            item->setData(Qt::UserRole, copy);
+            item->setToolTip(QDir::toNativeSeparators(copy));
+        }
+    }
+    m_restore->setEnabled(m_copies->currentRow() >= 0);
+}
+
+void BackupWindow::tell(const QString &text)
+{
+    m_status->setText(text);
+    m_status->setAccessibleName(text);
+}
+
+void BackupWindow::changeFolder()
+{
+    if (!m_services.folderChooser || !m_services.settings)
+        return;
+    const QString start = folder().isEmpty() ? QDir::homePath() : folder();
+    const QString chosen =
+        m_services.folderChooser->chooseFolder(this, QStringLiteral("Složka pro zálohy poznámek"), start);
+    if (chosen.isEmpty())
+        return;
+    m_services.settings->setValue(folderSetting, chosen);
+    showFolder();
+}
+
+void BackupWindow::backUp()
+{
+    if (folder().isEmpty())
+        changeFolder();
+    if (folder().isEmpty() || !m_services.clock)
+        return;
+    Q_EMIT aboutToCopy();
+    store::NotesBackup backup(notesPath());
+    const QString copy = backup.backUp(folder(), m_services.clock->now());
+    if (copy.isEmpty()) {
+        m_services.messageBoxes->show(
+            this,
+            {QStringLiteral("Zálohu se nepodařilo uložit: ") + failureReason(backup.lastFailure(), backup.lastError()),
+             caption, platform::MessageIcon::Exclamation, platform::MessageButtons::Ok});
+        return;
+    }
+    showFolder();
+    m_copies->setCurrentRow(0);
+    tell(QStringLiteral("Záloha je uložena v souboru %1.").arg(QFileInfo(copy).fileName()));
+}
+
+void BackupWindow::restoreSelected()
+{
+    const QListWidgetItem *item = m_copies->currentItem();
+    if (!item || !m_services.clock)
+        return;
+    const QString copy = item->data(Qt::UserRole).toString();
+    const platform::MessageAnswer answer = m_services.messageBoxes->show(
+        this,
+        {QStringLiteral("Obnovit poznámky ze zálohy z %1? Současné poznámky se předtím uloží jako zvláštní "
+                        "záloha.")
+             .arg(item->text()),
+         caption, platform::MessageIcon::Question, platform::MessageButtons::OkCancel});
+    if (answer != platform::MessageAnswer::Ok)
+        return;
+    Q_EMIT aboutToCopy();
+    store::NotesBackup backup(notesPath());
+    const QString kept = backup.restore(copy, folder(), m_services.clock->now());
+    if (kept.isEmpty()) {
+        m_services.messageBoxes->show(
+            this,
+            {QStringLiteral("Zálohu se nepodařilo obnovit: ") + failureReason(backup.lastFailure(), backup.lastError()),
+             caption, platform::MessageIcon::Exclamation, platform::MessageButtons::Ok});
+        return;
+    }
+    Q_EMIT restored();
+    tell(QStringLiteral("Poznámky jsou obnoveny ze zálohy z %1. Předchozí poznámky jsou uloženy v souboru %2.")
+             .arg(item->text(), QFileInfo(kept).fileName()));
+}
+
+} // namespace zorvatel::notes

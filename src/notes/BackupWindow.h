@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace zorvatel::platform {
+struct Services;
+}
+
+namespace zorvatel::notes {
+
+// Copies of the notes file: taken into a folder the user picks (and the
+// program remembers), listed newest first, and one of them put back after
+// a confirmation, the notes it replaces kept as a copy first.
+class BackupWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit BackupWindow(const platform::Services &services, QWidget *parent = nullptr);
+
+    QString folder() const;
+    QListWidget *copiesList() const { return m_copies; }
+    QLabel *statusLabel() const { return m_status; }
+
+    // The window's commands, as its buttons give them.
+    void changeFolder();
+    void backUp();
+    void restoreSelected();
+
+Q_SIGNALS:
+    // Before a copy is taken or put back: whoever edits notes stores them.
+    void aboutToCopy();
+    // The notes file holds other notes now.
+    void restored();
+
+private:
+    QString notesPath() const;
+    void showFolder();
+    void tell(const QString &text);
+
+    const platform::Services &m_services;
+    QLineEdit *m_folder = nullptr;
+    QListWidget *m_copies = nullptr;
+    QPushButton *m_restore = nullptr;
+    QLabel *m_status = nullptr;
+};
+
+} // namespace zorvatel::notes
