@@ -47,7 +47,7 @@ BackupWindow::BackupWindow(const platform::Services &services, QWidget *parent)
     m_folder->setAccessibleName(QStringLiteral("Složka záloh"));
     m_folder->setMinimumWidth(320);
     folderLabel->setBuddy(m_folder);
-    auto *change = new QPushButton(QStringLiteral("&Změnit složku…"), this);
+    auto *change = new QPushButton(QStringLiteral("&Změnit složku..."), this);
     change->setObjectName(QStringLiteral("cmdSlozka"));
     auto *backUpButton = new QPushButton(QStringLiteral("Zá&lohovat nyní"), this);
     backUpButton->setObjectName(QStringLiteral("cmdZalohovat"));
@@ -57,13 +57,18 @@ BackupWindow::BackupWindow(const platform::Services &services, QWidget *parent)
     m_copies->setObjectName(QStringLiteral("lstZalohy"));
     m_copies->setAccessibleName(QStringLiteral("Uložené zálohy"));
     copiesLabel->setBuddy(m_copies);
-    m_restore = new QPushButton(QStringLiteral("&Obnovit vybranou zálohu…"), this);
+    m_restore = new QPushButton(QStringLiteral("&Obnovit vybranou zálohu..."), this);
     m_restore->setObjectName(QStringLiteral("cmdObnovit"));
     auto *close = new QPushButton(QStringLiteral("&Zavřít"), this);
     close->setObjectName(QStringLiteral("cmdZavrit"));
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("lblStav"));
     m_status->setWordWrap(true);
+
+    // The designed face measures a little narrower than it draws: the
+    // buttons get room for their whole captions.
+    for (QPushButton *button : {change, backUpButton, m_restore, close})
+        button->setMinimumWidth(button->sizeHint().width() + 2 * button->fontMetrics().averageCharWidth());
 
     grid->addWidget(folderLabel, 0, 0, 1, 2);
     grid->addWidget(m_folder, 1, 0);
@@ -83,6 +88,7 @@ BackupWindow::BackupWindow(const platform::Services &services, QWidget *parent)
     connect(close, &QPushButton::clicked, this, &QWidget::close);
 
     showFolder();
+    resize(sizeHint().expandedTo(QSize(520, 340)));
     backUpButton->setFocus();
 }
 
