@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine for Zorvatel, builds it, and then starts it
-# ("start") or runs the whole test suite ("test").
+# ("start"), runs the whole test suite ("test"), or makes its Debian package
+# ("package").
 set -euo pipefail
 cd "$(dirname "$0")"
 
 usage() {
-    echo "usage: $0 start|test" >&2
+    echo "usage: $0 start|test|package" >&2
     exit 2
 }
 [ $# -eq 1 ] || usage
-case "$1" in start|test) ;; *) usage ;; esac
+case "$1" in start|test|package) ;; *) usage ;; esac
 
 packages=(
     build-essential cmake pkg-config
@@ -20,6 +21,8 @@ packages=(
     clang-format
     # The tests print through a CUPS server of their own and read the pages.
     cups-daemon cups-client poppler-utils
+    # The desktop files: icons rendered from SVG, the Debian package and its checks.
+    librsvg2-bin dpkg-dev file desktop-file-utils appstream lintian
 )
 
 missing=()
@@ -47,6 +50,11 @@ cmake --build build --parallel "$(nproc)"
 
 if [ "$1" = start ]; then
     exec build/bin/zorvatel
+fi
+if [ "$1" = package ]; then
+    (cd build && cpack -G DEB)
+    ls build/zorvatel_*.deb
+    exit 0
 fi
 cd build
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure

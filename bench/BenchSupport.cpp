@@ -108,6 +108,7 @@ void PaintWatch::wait() const
 RealServices::RealServices(const QString &applicationFolder)
 {
     services.applicationFolder = applicationFolder;
+    services.notesFolder = applicationFolder;
     services.messageBoxes = &messageBoxes;
     services.beeper = &beeper;
     services.helpFile = &helpFile;

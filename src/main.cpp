@@ -15,6 +15,7 @@
 #include "platform/Settings.h"
 #include "platform/Telephony.h"
 #include "platform/Version.h"
+#include "store/FileNames.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -45,6 +46,7 @@ int main(int argc, char *argv[])
 
     zorvatel::platform::Services services;
     services.applicationFolder = QApplication::applicationDirPath();
+    services.notesFolder = zorvatel::store::notesFolder(services.applicationFolder);
     services.messageBoxes = &messageBoxes;
     services.beeper = &beeper;
     services.helpFile = &helpFile;

@@ -1,6 +1,7 @@
 #include "StoreFixtures.h"
 
 #include "store/Database.h"
+#include "store/FileNames.h"
 #include "store/NotesBackup.h"
 #include "store/RecordTable.h"
 #include "store/SavedRecords.h"
@@ -46,6 +47,7 @@ private Q_SLOTS:
     void aBackupIsConsistentWhileAnotherProgramWrites();
     void onlyTheTenNewestCopiesAreKept();
     void restoreBringsBackACopyAndKeepsTheReplacedNotes();
+    void anInstalledCopyKeepsEachUsersNotesInTheirDataFolder();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -174,6 +176,38 @@ void TestNotesStore::restoreBringsBackACopyAndKeepsTheReplacedNotes()
     QVERIFY(
         backup.restore(m_dir->filePath(QStringLiteral("nic.mdb")), m_folder, QDateTime::currentDateTime()).isEmpty());
     QCOMPARE(notesOf(m_path), QStringList{QStringLiteral("1:Nákup:chléb")});
+}
+
+void TestNotesStore::anInstalledCopyKeepsEachUsersNotesInTheirDataFolder()
+{
+    // A copy with its notes beside it keeps them there.
+    QCOMPARE(notesFolder(m_dir->path()), m_dir->path());
+
+    // An installed copy: the pristine file only, in a folder the user does
+    // not write to.
+    const QString installed = m_dir->filePath(QStringLiteral("installed"));
+    QVERIFY(QDir().mkpath(installed));
+    QVERIFY(QFile::copy(m_path, applicationFile(installed, pristineNotesName)));
+    QVERIFY(QFile::setPermissions(applicationFile(installed, pristineNotesName), QFile::ReadOwner | QFile::ReadGroup));
+    const QString home = m_dir->filePath(QStringLiteral("data home"));
+    qputenv("XDG_DATA_HOME", home.toLocal8Bit());
+    const QString folder = notesFolder(installed);
+    QCOMPARE(folder, home + QStringLiteral("/zorvatel"));
+    const QString notes = applicationFile(folder, notesDatabaseName);
+    QCOMPARE(notesOf(notes), QStringList{QStringLiteral("1:Nákup:chléb")});
+
+    // The user's notes are theirs from then on: writable, and never made anew.
+    QVERIFY(
+        zorvatel::testing::runSql(notes, {QStringLiteral("INSERT INTO POZNAMKY (NAZEV, TEXT) VALUES ('moje', '')")}));
+    QCOMPARE(notesFolder(installed), folder);
+    QCOMPARE(notesOf(notes).size(), 2);
+    QVERIFY(!QFile::exists(applicationFile(installed, notesDatabaseName)));
+
+    // Neither file: the program's folder, where the notes window says what is missing.
+    const QString bare = m_dir->filePath(QStringLiteral("bare"));
+    QVERIFY(QDir().mkpath(bare));
+    QCOMPARE(notesFolder(bare), bare);
+    qunsetenv("XDG_DATA_HOME");
 }
 
 QTEST_GUILESS_MAIN(TestNotesStore)

@@ -276,7 +276,7 @@ directories::DirectoryWindow *Shell::switchTo(directories::DirectoryWindow &from
 
 QString Shell::notesPath() const
 {
-    return store::applicationFile(m_services.applicationFolder, store::notesDatabaseName);
+    return store::applicationFile(m_services.notesFolder, store::notesDatabaseName);
 }
 
 notes::NotesWindow *Shell::notesWindowStored()

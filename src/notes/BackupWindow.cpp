@@ -99,7 +99,7 @@ QString BackupWindow::folder() const
 
 QString BackupWindow::notesPath() const
 {
-    return store::applicationFile(m_services.applicationFolder, store::notesDatabaseName);
+    return store::applicationFile(m_services.notesFolder, store::notesDatabaseName);
 }
 
 void BackupWindow::showFolder()

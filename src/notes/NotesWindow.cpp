@@ -175,7 +175,7 @@ NotesWindow::NotesWindow(const platform::Services &services, QWidget *parent)
     connect(m_notes, &store::RecordSet::currentRowChanged, this, &NotesWindow::showEditable);
     connect(m_notes, &store::RecordSet::storeFailed, this, &NotesWindow::tellStoreFailed);
 
-    m_notes->setDatabaseName(store::applicationFile(m_services.applicationFolder, store::notesDatabaseName));
+    m_notes->setDatabaseName(store::applicationFile(m_services.notesFolder, store::notesDatabaseName));
     m_notes->setRecordSource(QStringLiteral("POZNAMKY"));
     showEditable();
     widgets::centreOnScreen(this);

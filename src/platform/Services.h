@@ -21,6 +21,8 @@ class Telephony;
 struct Services
 {
     QString applicationFolder;
+    // Where the user's notes file is (see store::notesFolder).
+    QString notesFolder;
     MessageBoxes *messageBoxes = nullptr;
     Beeper *beeper = nullptr;
     HelpFile *helpFile = nullptr;

@@ -84,6 +84,7 @@ bool RecordingPrinter::endDocument()
 TestServices::TestServices(const QString &applicationFolder)
 {
     services.applicationFolder = applicationFolder;
+    services.notesFolder = applicationFolder;
     services.messageBoxes = &messageBoxes;
     services.beeper = &beeper;
     services.helpFile = &helpFile;
