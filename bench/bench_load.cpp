@@ -137,12 +137,38 @@ int windowChild(int argc, char **argv, const QString &folder)
     return 0;
 }
 
+// The window while another program holds the directory file in an
+// exclusive transaction: how long it waits before it opens empty.
+int lockedChild(int argc, char **argv, const QString &folder)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open(QDir(folder).filePath(QStringLiteral("Zorvatel.mdb")).toUtf8().constData(), &db);
+    if (sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return 1;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    platform::HelpFile helpFile;
+    platform::QtMessageBoxes messages;
+    platform::Services services;
+    services.applicationFolder = folder;
+    services.helpFile = &helpFile;
+    services.messageBoxes = &messages;
+    std::unique_ptr<directories::DirectoryWindow> window;
+    const Figures f = measuredLoad(services, &window);
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    QTextStream(stdout) << f.milliseconds << '\n';
+    return window->gridSource()->recordCount() == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (argc == 4 && qstrcmp(argv[1], "--child") == 0) {
         const QString folder = QString::fromLocal8Bit(argv[3]);
+        if (qstrcmp(argv[2], "locked") == 0)
+            return lockedChild(argc, argv, folder);
         return qstrcmp(argv[2], "floor") == 0 ? floorChild(folder) : windowChild(argc, argv, folder);
     }
 
@@ -211,6 +237,16 @@ int main(int argc, char **argv)
         } else if (rows <= 16000) { // the shipped 15,900 municipalities too
             allMet = allMet && timeRatio <= 1.8;
         }
+    }
+    if (runsOf.contains(0)) {
+        QList<double> waits;
+        for (int r = 0; r < 3; ++r)
+            waits << bench::runChild({QStringLiteral("--child"), QStringLiteral("locked"), shipped}).toDouble();
+        const double wait = bench::median(waits);
+        out << QStringLiteral("window on a directory file locked by another program: %1 ms to open empty "
+                              "(target: about a second at most)\n")
+                   .arg(wait, 0, 'f', 0);
+        allMet = allMet && wait <= 1200;
     }
     out << (allMet ? "targets met\n" : "targets MISSED\n");
     return 0;

@@ -5,6 +5,7 @@
 #include "directories/DirectoryWindow.h"
 #include "platform/Twips.h"
 #include "store/CzechCollation.h"
+#include "store/Database.h"
 #include "store/RecordSet.h"
 #include "store/RecordTable.h"
 #include "widgets/DataCombo.h"
@@ -13,6 +14,7 @@
 #include "widgets/TabbedContainer.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -94,6 +96,11 @@ private Q_SLOTS:
     void choiceWithoutAKeyChangesNothing();
     void gridSortsOnClickAndKeepsItsOrder();
     void keyboardReachesListAndGrid();
+    void hostileKeysNeverShowAnotherRecord();
+    void hugeValuesAreCutInTheViewsOnly();
+    void endlessViewOpensLikeABadFile();
+    void walFileIsLeftAsItWas();
+    void lockedFileOpensEmpty();
 
 private:
     void addDirectoryRows();
@@ -426,9 +433,17 @@ void TestDirectoryWindow::keyQueryTakesOnlyAWholeNumber_data()
     QTest::newRow("empty") << QString() << QString();
     QTest::newRow("injected") << QStringLiteral("17 OR 1=1") << QString();
     QTest::newRow("statement") << QStringLiteral("1; DROP TABLE BANKY") << QString();
-    QTest::newRow("negative") << QStringLiteral("-1") << QString();
+    QTest::newRow("negative") << QStringLiteral("-1") << QStringLiteral("Select * FROM BANKY WHERE ID = -1");
+    QTest::newRow("largest") << QStringLiteral("9223372036854775807")
+                             << QStringLiteral("Select * FROM BANKY WHERE ID = 9223372036854775807");
+    QTest::newRow("smallest") << QStringLiteral("-9223372036854775808")
+                              << QStringLiteral("Select * FROM BANKY WHERE ID = -9223372036854775808");
+    QTest::newRow("too large") << QStringLiteral("9223372036854775808") << QString();
+    QTest::newRow("leading zero") << QStringLiteral("007") << QString();
+    QTest::newRow("plus") << QStringLiteral("+7") << QString();
     QTest::newRow("blank") << QStringLiteral(" 17") << QString();
     QTest::newRow("exponent") << QStringLiteral("1e3") << QString();
+    QTest::newRow("real") << QStringLiteral("2.5") << QString();
 }
 
 void TestDirectoryWindow::keyQueryTakesOnlyAWholeNumber()
@@ -530,6 +545,139 @@ void TestDirectoryWindow::keyboardReachesListAndGrid()
     window.grid()->setFocus();
     QCOMPARE(QApplication::focusWidget(), window.grid());
     QVERIFY(window.grid()->focusPolicy() & Qt::TabFocus);
+}
+
+namespace {
+
+// A banks table whose ID column takes anything, as a hand-made file may hold.
+const QString banksTable =
+    QStringLiteral("CREATE TABLE BANKY (\"Názevbanky\" TEXT COLLATE CZECH, Adresa TEXT, \"Město\" TEXT, \"PSČ\" TEXT, "
+                   "Telefon TEXT, Fax TEXT, SKP TEXT, ID)");
+
+} // namespace
+
+// Whatever its ID, a chosen row's details are its own.
+void TestDirectoryWindow::hostileKeysNeverShowAnotherRecord()
+{
+    QTemporaryDir dir;
+    const QStringList rows{
+        QStringLiteral("'A záporné', '1', -5"),    QStringLiteral("'B veliké', '2', 1000000000000000001"),
+        QStringLiteral("'C text', '3', '007'"),    QStringLiteral("'D sedmička', '4', 7"),
+        QStringLiteral("'E desetinné', '5', 2.5"), QStringLiteral("'F prázdné', '6', NULL"),
+        QStringLiteral("'G dvojče', '7', 9"),      QStringLiteral("'H dvojče', '8', 9"),
+        QStringLiteral("'I blob', '9', x'0102'"),  QStringLiteral("'J největší', '10', 9223372036854775807"),
+    };
+    QStringList sql{banksTable};
+    for (const QString &row : rows) {
+        sql << QStringLiteral("INSERT INTO BANKY (\"Názevbanky\", SKP, ID) VALUES (%1)").arg(row);
+    }
+    QVERIFY(zorvatel::testing::runSql(dir.filePath(QStringLiteral("Zorvatel.mdb")), sql));
+    TestServices services(dir.path());
+    DirectoryWindow window(directory(DirectoryId::Banky), services.services);
+    window.show();
+    DataCombo *combo = window.searchList();
+    QCOMPARE(combo->list()->model()->rowCount(), rows.size());
+    // From the last row back, so that every choice follows another.
+    for (int row = rows.size() - 1; row >= 0; --row) {
+        combo->setCurrentRow(row);
+        window.chooseRow();
+        const QString name = combo->list()->model()->index(row, 0).data().toString();
+        QCOMPARE(window.box(QStringLiteral("txtNazev"))->text(), name);
+        QCOMPARE(window.box(QStringLiteral("Text2"))->text(), QString::number(name.at(0).unicode() - 'A' + 1));
+    }
+}
+
+void TestDirectoryWindow::hugeValuesAreCutInTheViewsOnly()
+{
+    QTemporaryDir dir;
+    const QString huge = QStringLiteral("Žluťoučká banka ") + QString(10 * 1024 * 1024, QLatin1Char('x'));
+    const QString path = dir.filePath(QStringLiteral("Zorvatel.mdb"));
+    QVERIFY(zorvatel::testing::runSql(path,
+                                      {banksTable,
+                                       QStringLiteral("INSERT INTO BANKY VALUES ('%1', '', '', '', '', '', "
+                                                      "'%1', 1)")
+                                           .arg(huge)}));
+    TestServices services(dir.path());
+    DirectoryWindow window(directory(DirectoryId::Banky), services.services);
+    window.show();
+    const QString listed = window.searchList()->list()->model()->index(0, 0).data().toString();
+    QCOMPARE(listed.size(), 1001);
+    QVERIFY(listed.startsWith(QStringLiteral("Žluťoučká banka xxx")));
+    QVERIFY(listed.endsWith(QChar(0x2026)));
+    QCOMPARE(window.grid()->gridModel()->index(0, 0).data().toString(), listed);
+    // The detail box holds as much of it as a text box takes.
+    window.searchList()->setCurrentRow(0);
+    window.chooseRow();
+    const QString detail = window.box(QStringLiteral("txtNazev"))->text();
+    QVERIFY(detail.size() > 30000);
+    QVERIFY(huge.startsWith(detail));
+}
+
+// A table replaced by a view that never ends: its query is stopped, and the
+// window opens as it does on any other bad file.
+void TestDirectoryWindow::endlessViewOpensLikeABadFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(zorvatel::testing::runSql(
+        dir.filePath(QStringLiteral("Zorvatel.mdb")),
+        {QStringLiteral("CREATE VIEW BANKY AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) "
+                        "SELECT 'banka ' || n AS \"Názevbanky\", '' AS Adresa, '' AS \"Město\", '' AS \"PSČ\", "
+                        "'' AS Telefon, '' AS Fax, '' AS SKP, n AS ID FROM r")}));
+    TestServices services(dir.path());
+    DirectoryWindow window(directory(DirectoryId::Banky), services.services);
+    window.show();
+    QCOMPARE(window.searchList()->list()->model()->rowCount(), 0);
+    QCOMPARE(window.grid()->gridModel()->rowCount(), 0);
+    QCOMPARE(window.listSource()->lastError(), QStringLiteral("interrupted"));
+    QVERIFY(services.messageBoxes.shown.isEmpty());
+}
+
+// Read in WAL mode, the file leaves no -wal or -shm beside it.
+void TestDirectoryWindow::walFileIsLeftAsItWas()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Zorvatel.mdb"));
+    QVERIFY(zorvatel::testing::runSql(path,
+                                      {QStringLiteral("PRAGMA journal_mode=WAL"), banksTable,
+                                       QStringLiteral("INSERT INTO BANKY VALUES ('Fio banka, a.s.', '', '', "
+                                                      "'', '', '', '2010', 1)")}));
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+    QCOMPARE(before, QStringList{QStringLiteral("Zorvatel.mdb")});
+    {
+        TestServices services(dir.path());
+        DirectoryWindow window(directory(DirectoryId::Banky), services.services);
+        window.show();
+        QCOMPARE(window.box(QStringLiteral("Text2"))->text(), QStringLiteral("2010"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), before);
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), before);
+}
+
+// Another program holds the file: the window opens empty after a short
+// wait (how short is measured by bench_load), and a later load reads it.
+void TestDirectoryWindow::lockedFileOpensEmpty()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Zorvatel.mdb"));
+    QVERIFY(zorvatel::testing::runSql(path,
+                                      {banksTable,
+                                       QStringLiteral("INSERT INTO BANKY VALUES ('Fio banka, a.s.', "
+                                                      "'', '', '', '', '', '2010', 1)")}));
+    QString error;
+    auto other = zorvatel::store::Database::open(path, {false, false, false}, &error);
+    QVERIFY(other && other->run(QStringLiteral("BEGIN EXCLUSIVE"), &error));
+    TestServices services(dir.path());
+    {
+        DirectoryWindow window(directory(DirectoryId::Banky), services.services);
+        window.show();
+        QCOMPARE(window.searchList()->list()->model()->rowCount(), 0);
+        QCOMPARE(window.listSource()->lastFailure(), zorvatel::store::Failure::Busy);
+    }
+    QVERIFY(other->run(QStringLiteral("ROLLBACK"), &error));
+    other.reset();
+    DirectoryWindow window(directory(DirectoryId::Banky), services.services);
+    window.show();
+    QCOMPARE(window.searchList()->list()->model()->rowCount(), 1);
 }
 
 QTEST_MAIN(TestDirectoryWindow)

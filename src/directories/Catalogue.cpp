@@ -166,8 +166,11 @@ QList<Directory> build()
 
 QString Directory::keyQueryFor(const QString &key) const
 {
-    static const QRegularExpression wholeNumber(QStringLiteral("^[0-9]{1,18}$"));
-    return wholeNumber.match(key).hasMatch() ? keyQuery + key : QString();
+    // Any 64-bit whole number, written as SQLite writes it: nothing else
+    // ever lands in the query text.
+    bool number = false;
+    const qint64 value = key.toLongLong(&number);
+    return number && QString::number(value) == key ? keyQuery + key : QString();
 }
 
 const QList<Directory> &catalogue()

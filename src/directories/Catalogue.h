@@ -64,8 +64,9 @@ struct Directory
     QString dialNumberBox;
     bool hasWebButton = false;
 
-    // The key query for a chosen row's ID; empty unless the ID is a whole
-    // number, so that nothing but a key ever lands in the query text.
+    // The key query for a chosen row's ID; empty unless the ID is a 64-bit
+    // whole number in its plain form, so that nothing but a key ever lands
+    // in the query text.
     QString keyQueryFor(const QString &key) const;
 };
 

@@ -293,11 +293,21 @@ void DirectoryWindow::load()
 void DirectoryWindow::chooseRow()
 {
     // The list and the grid keep their rows; only the detail source moves.
-    const QString query = m_directory.keyQueryFor(m_combo->boundText());
-    if (query.isEmpty())
+    const int row = m_combo->currentRow();
+    const store::RecordTable &listed = *m_listSource->rows();
+    if (row < 0 || row >= listed.rowCount())
         return;
-    m_detailSource->setRecordSource(query);
-    m_detailSource->refresh();
+    const QString query = m_directory.keyQueryFor(m_combo->boundText());
+    if (!query.isEmpty()) {
+        m_detailSource->setRecordSource(query);
+        m_detailSource->refresh();
+        if (m_detailSource->recordCount() == 1 && m_detailSource->rows()->sameRow(0, listed, row))
+            return;
+    }
+    // The key does not name this row alone (it is no whole number, or other
+    // rows share it): the panel shows the row as the list holds it, never
+    // another record.
+    m_detailSource->showRows(listed.onlyRow(row));
 }
 
 bool DirectoryWindow::showRecord(qint64 key)

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 namespace zorvatel::store {
 
@@ -72,6 +73,25 @@ bool copyDatabase(sqlite3 *from, sqlite3 *to, int *errorCode, QString *error)
     return false;
 }
 
+// A file in WAL mode (its header says so) with no -wal file beside it.
+bool inWalModeAlone(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(20);
+    return header.size() == 20 && header.startsWith("SQLite format 3") && header.at(18) == 2 && header.at(19) == 2
+        && !QFileInfo::exists(path + QStringLiteral("-wal"));
+}
+
+// Stops a query that has done far more work than reading and sorting a
+// million rows takes (about 18 million steps), as a view that never ends
+// would; its error is SQLITE_INTERRUPT.
+int overBudget(void *steps)
+{
+    return ++*static_cast<qint64 *>(steps) > Database::maxQuerySteps / 1000 ? 1 : 0;
+}
+
 } // namespace
 
 Failure failureOf(int errorCode, const QString &error)
@@ -113,7 +133,14 @@ sqlite3 *Database::connect(const QString &path, int flags, QString *error, int *
     sqlite3 *db = nullptr;
     // Connections are used by one thread alone, so they need no locking of
     // their own.
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    QByteArray name = path.toUtf8();
+    if ((flags & SQLITE_OPEN_READONLY) && inWalModeAlone(path)) {
+        // Reading a file in WAL mode would leave its -wal and -shm files
+        // beside it; nobody writes it now, so it is read as it stands.
+        name = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded() + "?immutable=1";
+        flags |= SQLITE_OPEN_URI;
+    }
+    const int rc = sqlite3_open_v2(name.constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         if (error)
             *error = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
@@ -123,8 +150,9 @@ sqlite3 *Database::connect(const QString &path, int flags, QString *error, int *
         return nullptr;
     }
     // Another program may be writing the file; wait a little for its lock
-    // instead of failing at once.
-    sqlite3_busy_timeout(db, 2000);
+    // instead of failing at once: for a write, which would otherwise be
+    // lost, a while; for a read, which a window waits for, a moment.
+    sqlite3_busy_timeout(db, (flags & SQLITE_OPEN_READONLY) ? readWait : writeWait);
     CzechCollation::instance().registerOn(db);
     return db;
 }
@@ -225,7 +253,10 @@ std::shared_ptr<const RecordTable> Database::select(const QString &sql, const QV
             return nullptr;
         }
     }
+    qint64 steps = 0;
+    sqlite3_progress_handler(m_db, 1000, overBudget, &steps);
     auto rows = RecordTable::read(statement.handle, error);
+    sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
     if (!rows)
         m_errorCode = sqlite3_extended_errcode(m_db);
     return rows;
@@ -307,18 +338,32 @@ Database::query(const QString &sql, QString *error,
         }
         if (version != m_memoVersion) {
             m_memo.clear();
+            m_stopped.clear();
             m_memoVersion = version;
         }
         if (auto rows = m_memo.value(sql).lock())
             return rows;
+        // A query stopped for its endless work fails at once the next time.
+        if (m_stopped.contains(sql)) {
+            m_errorCode = SQLITE_INTERRUPT;
+            if (error)
+                *error = QString::fromUtf8(sqlite3_errstr(SQLITE_INTERRUPT));
+            return nullptr;
+        }
     }
 
     Statement statement;
     if (!prepare(sql, &statement.handle, error))
         return nullptr;
+    qint64 steps = 0;
+    sqlite3_progress_handler(m_db, 1000, overBudget, &steps);
     auto rows = RecordTable::read(statement.handle, error, firstRow);
-    if (!rows)
+    sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+    if (!rows) {
         m_errorCode = sqlite3_extended_errcode(m_db);
+        if (m_errorCode == SQLITE_INTERRUPT && m_options.readOnly)
+            m_stopped.insert(sql);
+    }
     sqlite3_finalize(statement.handle);
     statement.handle = nullptr;
     // The rows are in memory now; the pages they came from are not needed.

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -27,6 +28,13 @@ Failure failureOf(int errorCode, const QString &error);
 class Database
 {
 public:
+    // The work a query may do, in SQLite's virtual machine steps, before it
+    // is stopped and fails: over five times what a million rows need.
+    static constexpr qint64 maxQuerySteps = 100'000'000;
+    // How long a connection waits for another program's lock, in ms.
+    static constexpr int readWait = 250;
+    static constexpr int writeWait = 2000;
+
     struct Options
     {
         bool readOnly = true;
@@ -96,6 +104,7 @@ private:
     mutable int m_errorCode = 0;
     qint64 m_memoVersion = -1;
     QHash<QString, std::weak_ptr<const RecordTable>> m_memo;
+    QSet<QString> m_stopped;
 };
 
 } // namespace zorvatel::store

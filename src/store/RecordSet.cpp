@@ -153,6 +153,16 @@ bool RecordSet::requery()
     return ok;
 }
 
+void RecordSet::showRows(std::shared_ptr<const RecordTable> rows)
+{
+    readAllRows();
+    m_opened = true;
+    m_error.clear();
+    m_errorCode = 0;
+    m_rows = rows ? std::move(rows) : RecordTable::empty();
+    standAfterRun(m_rows->rowCount() > 0 ? 0 : -1, false);
+}
+
 RecordSet::Failure RecordSet::lastFailure() const
 {
     return failureOf(m_errorCode, m_error);

@@ -72,6 +72,9 @@ public:
     // Reads the rows anew and stays on the current row where it still is
     // (on none when another program has deleted it).
     bool requery();
+    // Stands on the first of rows already in memory, as though the record
+    // source had given them; for a source that only shows.
+    void showRows(std::shared_ptr<const RecordTable> rows);
     // Waits for the rows still being read in the background, if any.
     void readAllRows();
     bool isOpen() const { return m_opened; }

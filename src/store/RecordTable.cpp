@@ -64,6 +64,31 @@ std::shared_ptr<const RecordTable> RecordTable::withRowAppended(const QList<QByt
     return copy(-1, m_rows, &cells);
 }
 
+std::shared_ptr<const RecordTable> RecordTable::onlyRow(int row) const
+{
+    if (row < 0 || row >= m_rows)
+        return nullptr;
+    QList<QByteArray> cells;
+    for (int c = 0; c < columnCount(); ++c) {
+        const std::string_view value = cell(row, c);
+        cells << QByteArray(value.data(), qsizetype(value.size()));
+    }
+    auto table = std::make_shared<RecordTable>();
+    table->m_columns = m_columns;
+    return table->withRowAppended(cells);
+}
+
+bool RecordTable::sameRow(int row, const RecordTable &other, int otherRow) const
+{
+    if (row < 0 || row >= m_rows || otherRow < 0 || otherRow >= other.m_rows || m_columns != other.m_columns)
+        return false;
+    for (int c = 0; c < columnCount(); ++c) {
+        if (cell(row, c) != other.cell(otherRow, c))
+            return false;
+    }
+    return true;
+}
+
 std::shared_ptr<const RecordTable> RecordTable::withoutRow(int row) const
 {
     return row >= 0 && row < m_rows ? copy(row, -1, nullptr) : nullptr;

@@ -35,6 +35,11 @@ public:
     std::shared_ptr<const RecordTable> withRowReplaced(int row, const QList<QByteArray> &cells) const;
     std::shared_ptr<const RecordTable> withRowAppended(const QList<QByteArray> &cells) const;
     std::shared_ptr<const RecordTable> withoutRow(int row) const;
+    // A table of one of the rows alone.
+    std::shared_ptr<const RecordTable> onlyRow(int row) const;
+    // Whether a row of this table and a row of another hold the same
+    // columns and cells.
+    bool sameRow(int row, const RecordTable &other, int otherRow) const;
 
     int rowCount() const { return m_rows; }
     int columnCount() const { return static_cast<int>(m_columns.size()); }

@@ -207,15 +207,22 @@ QList<QPair<int, int>> TextSearch::highlights(const QString &text, const QString
 QString TextSearch::shownText(int source, int row) const
 {
     const RecordTable &rows = *m_sources.at(source).rows;
+    // A line of a list: a huge value is cut, as the directory views cut it.
+    constexpr qsizetype longest = 1000;
     QStringList parts;
     for (int column = 0; column < rows.columnCount(); ++column) {
         if (column == keyColumn(source))
             continue;
-        const QString value = rows.text(row, column).trimmed();
+        const std::string_view cell = rows.cell(row, column);
+        const QString value =
+            QString::fromUtf8(cell.data(), qsizetype(std::min(cell.size(), size_t(longest) * 4))).trimmed();
         if (!value.isEmpty())
             parts << value;
     }
-    return parts.join(QStringLiteral(", "));
+    QString shown = parts.join(QStringLiteral(", "));
+    if (shown.size() > longest)
+        shown = shown.left(longest) + QChar(0x2026);
+    return shown;
 }
 
 size_t TextSearch::plainPass() const

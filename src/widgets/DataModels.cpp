@@ -4,11 +4,31 @@
 #include "store/RecordSet.h"
 #include "store/RecordTable.h"
 
+#include <algorithm>
 #include <numeric>
 
 namespace zorvatel::widgets {
 
 using store::RecordTable;
+
+namespace {
+
+// A view shows at most this much of a value, so that a huge value costs no
+// more to lay out and paint than a long line; the detail boxes show it all.
+constexpr qsizetype shownLength = 1000;
+
+QString shownPart(const RecordTable &rows, int row, int column)
+{
+    const std::string_view cell = rows.cell(row, column);
+    // At most four bytes a character, and a character cut in two is dropped.
+    const size_t bytes = std::min(cell.size(), size_t(shownLength) * 4);
+    QString text = QString::fromUtf8(cell.data(), qsizetype(bytes));
+    if (text.size() > shownLength || bytes < cell.size())
+        text = text.left(shownLength) + QChar(0x2026);
+    return text;
+}
+
+} // namespace
 
 void RowsFeed::follow(store::RecordSet *source, QObject *receiver, Reload reload)
 {
@@ -50,7 +70,7 @@ int DataListModel::rowCount(const QModelIndex &parent) const
 
 QString DataListModel::shownText(int row) const
 {
-    return m_listIndex < 0 || row < 0 || row >= m_rows->rowCount() ? QString() : m_rows->text(row, m_listIndex);
+    return m_listIndex < 0 || row < 0 || row >= m_rows->rowCount() ? QString() : shownPart(*m_rows, row, m_listIndex);
 }
 
 QString DataListModel::boundText(int row) const
@@ -134,7 +154,7 @@ QVariant DataGridModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.model() != this || index.row() >= rowCount() || index.column() >= columnCount())
         return {};
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return m_rows->text(sourceRow(index.row()), index.column());
+        return shownPart(*m_rows, sourceRow(index.row()), index.column());
     return {};
 }
 
