@@ -25,9 +25,13 @@ public:
         : m_records(records)
     {
         records.addEditor(this);
-        QObject::connect(&records, &RecordSet::currentRowChanged, &records, [this] { show(); });
+        m_shown = QObject::connect(&records, &RecordSet::currentRowChanged, &records, [this] { show(); });
     }
-    ~PlainEditor() override { m_records.removeEditor(this); }
+    ~PlainEditor() override
+    {
+        QObject::disconnect(m_shown);
+        m_records.removeEditor(this);
+    }
 
     QList<FieldValue> shownValues() const override
     {
@@ -44,6 +48,7 @@ public:
 
 private:
     RecordSet &m_records;
+    QMetaObject::Connection m_shown;
 };
 
 QStringList namesInFile(const QString &path)
