@@ -172,6 +172,9 @@ void TestDialling::numbersBecomeTelLinks_data()
     QTest::newRow("two numbers") << QStringLiteral("224 971 111, 224 972 111") << QString();
     QTest::newRow("plus inside") << QStringLiteral("224+971111") << QString();
     QTest::newRow("empty") << QString() << QString();
+    // Found by fuzzing: a line break kept inside once a separator went.
+    QTest::newRow("line break") << QStringLiteral("005057281\n/") << QString();
+    QTest::newRow("line break at the end") << QStringLiteral("224 971 111\n") << QStringLiteral("tel:+420224971111");
 }
 
 void TestDialling::numbersBecomeTelLinks()

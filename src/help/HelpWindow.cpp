@@ -1,7 +1,7 @@
 #include "help/HelpWindow.h"
 
+#include "help/IndexFilter.h"
 #include "platform/CzechTexts.h"
-#include "store/QuickSearch.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -27,12 +27,6 @@ namespace zorvatel::help {
 
 namespace {
 
-// Lower case, every accent dropped: "rejstrik" finds "Rejstřík".
-QString folded(const QString &text)
-{
-    return QString::fromStdString(store::QuickSearch::fold(text.toStdString()));
-}
-
 // Keywords that begin with the filter, case and accents not counted.
 class KeywordFilter : public QSortFilterProxyModel
 {
@@ -41,7 +35,7 @@ public:
 
     void setPrefix(const QString &prefix)
     {
-        m_prefix = folded(prefix);
+        m_prefix = indexKey(prefix);
         invalidateFilter();
     }
 
@@ -49,7 +43,7 @@ protected:
     bool filterAcceptsRow(int row, const QModelIndex &parent) const override
     {
         const QString keyword = sourceModel()->index(row, 0, parent).data().toString();
-        return m_prefix.isEmpty() || folded(keyword).startsWith(m_prefix);
+        return m_prefix.isEmpty() || indexKey(keyword).startsWith(m_prefix);
     }
 
 private:

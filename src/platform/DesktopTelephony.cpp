@@ -29,7 +29,8 @@ QString DesktopTelephony::telUri(const QString &number)
         digits.replace(0, 2, QStringLiteral("+"));
     else if (!digits.startsWith(QLatin1Char('+')) && digits.size() == czechDigits)
         digits.prepend(QStringLiteral("+420"));
-    static const QRegularExpression global(QStringLiteral("^\\+[1-9][0-9]*$"));
+    // Anchored at the very end: "$" alone would let a line break through.
+    static const QRegularExpression global(QRegularExpression::anchoredPattern(QStringLiteral("\\+[1-9][0-9]*")));
     if (!global.match(digits).hasMatch())
         return {};
     const qsizetype count = digits.size() - 1;

@@ -1,0 +1,17 @@
+#include "help/IndexFilter.h"
+
+#include "store/QuickSearch.h"
+
+namespace zorvatel::help {
+
+QString indexKey(const QString &text)
+{
+    return QString::fromStdString(store::QuickSearch::fold(text.toStdString()));
+}
+
+bool keywordBeginsWith(const QString &keyword, const QString &typed)
+{
+    return indexKey(keyword).startsWith(indexKey(typed));
+}
+
+} // namespace zorvatel::help

@@ -1,0 +1,93 @@
+// Arbitrary bytes as a database file: opened read-only as the directory
+// file is, and read and written as the notes file is.
+
+#include "FuzzSupport.h"
+
+#include "store/Database.h"
+#include "store/RecordSet.h"
+#include "store/RecordTable.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+
+using namespace zorvatel;
+
+namespace {
+
+// An editor as the notes window's boxes are, holding fixed values.
+class Editor final : public store::RowEditor
+{
+public:
+    QList<store::FieldValue> shownValues() const override
+    {
+        return {{QStringLiteral("NAZEV"), name}, {QStringLiteral("TEXT"), QStringLiteral("ř\r\nž")}};
+    }
+    QString name = QStringLiteral("fuzz");
+};
+
+void readAsDirectory(const QString &path)
+{
+    // Every table the file says it has, as a window's sources read them.
+    QString error;
+    const auto db = store::Database::open(path, {true, false, false}, &error);
+    if (!db)
+        return;
+    const auto tables =
+        db->query(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view')"), &error);
+    for (int row = 0; tables && row < tables->rowCount() && row < 8; ++row) {
+        store::RecordSet source;
+        source.setDatabaseName(path);
+        source.setReadOnly(true);
+        source.setRecordSource(tables->text(row, 0));
+        source.refresh();
+        FUZZ_CHECK(source.isOpen());
+        if (source.recordCount() > 0) {
+            const store::RecordTable &rows = *source.rows();
+            for (int c = 0; c < rows.columnCount(); ++c)
+                rows.text(source.recordCount() - 1, c);
+            source.moveLast();
+            FUZZ_CHECK(source.hasCurrentRow());
+        }
+    }
+}
+
+void editAsNotes(const QString &path)
+{
+    store::RecordSet notes;
+    Editor editor;
+    notes.addEditor(&editor);
+    notes.setDatabaseName(path);
+    notes.setReadOnly(false);
+    notes.setRecordSource(QStringLiteral("POZNAMKY"));
+    notes.setRowsInBackground(true);
+    notes.refresh();
+    if (notes.rows()->columnCount() == 0)
+        return;
+    notes.addNew();
+    notes.storePendingEdits();
+    notes.moveFirst();
+    editor.name = QStringLiteral("přejmenováno");
+    notes.moveNext();
+    notes.moveLast();
+    if (notes.hasCurrentRow())
+        notes.deleteCurrent();
+    notes.requery();
+    FUZZ_CHECK(notes.recordCount() >= 0);
+    notes.removeEditor(&editor);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    fuzz::application();
+    const QString path = fuzz::writeInput("fuzz.mdb", data, size);
+    readAsDirectory(path);
+    editAsNotes(path);
+    // Journal files of an interrupted write go with the input.
+    QFile::remove(path + QStringLiteral("-journal"));
+    QFile::remove(path + QStringLiteral("-wal"));
+    QFile::remove(path + QStringLiteral("-shm"));
+    return 0;
+}
