@@ -23,6 +23,8 @@ packages=(
     cups-daemon cups-client poppler-utils
     # The desktop files: icons rendered from SVG, the Debian package and its checks.
     librsvg2-bin dpkg-dev file desktop-file-utils appstream lintian
+    # Fuzzing (clang's libFuzzer) and the monkey run's display server.
+    clang libclang-rt-14-dev xvfb xauth
 )
 
 missing=()
@@ -56,5 +58,35 @@ if [ "$1" = package ]; then
     ls build/zorvatel_*.deb
     exit 0
 fi
-cd build
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure
+(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure)
+echo "== main suite: passed; $(cat build/monkey-summary.txt)"
+
+# The same suite built with AddressSanitizer and UndefinedBehaviorSanitizer:
+# any report fails its test. The monkey runs longer here. (The package is
+# made from the main build only.)
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVATEL_WERROR=ON -DZORVATEL_SANITIZE=ON \
+    -DZORVATEL_BENCH=OFF
+cmake --build build-asan --parallel "$(nproc)"
+(cd build-asan && QT_QPA_PLATFORM=offscreen ZORVATEL_MONKEY_SECONDS="${ZORVATEL_MONKEY_SECONDS:-180}" \
+    LSAN_OPTIONS="suppressions=$PWD/../tests/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --output-on-failure -E '^tst_package$')
+echo "== sanitizer suite (ASan, UBSan): passed; $(cat build-asan/monkey-summary.txt)"
+
+# Fuzzing, each target for a bounded time (ZORVATEL_FUZZ_SECONDS, 60 by
+# default) from the seeds in tests/fuzz/corpus; what it finds stays in
+# build-fuzz/.
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVATEL_FUZZ=ON \
+    -DZORVATEL_TESTS=OFF -DZORVATEL_BENCH=OFF
+cmake --build build-fuzz --parallel "$(nproc)" --target zorvatel_fuzzers
+for target in recordset csv telnumber search helpfilter; do
+    corpus="build-fuzz/corpus/$target"
+    mkdir -p "$corpus"
+    log="build-fuzz/fuzz_$target.log"
+    if ! build-fuzz/bin/"fuzz_$target" -max_total_time="${ZORVATEL_FUZZ_SECONDS:-60}" -timeout=20 \
+        -artifact_prefix="build-fuzz/$target-" "$corpus" "tests/fuzz/corpus/$target" > "$log" 2>&1; then
+        tail -n 40 "$log"
+        echo "== fuzz $target: FAILED (the input is in build-fuzz/)"
+        exit 1
+    fi
+    echo "== fuzz $target: $(grep -o 'Done [0-9]* runs' "$log" | grep -o '[0-9]*') executions, no failure"
+done

@@ -194,7 +194,9 @@ void NotesWindow::showEvent(QShowEvent *event)
 
 bool NotesWindow::usable() const
 {
-    return m_notes->isOpen() && m_notes->rows()->columnCount() > 0;
+    const store::RecordTable &rows = *m_notes->rows();
+    return m_notes->isOpen() && rows.columnIndex(QStringLiteral("ID")) >= 0
+        && rows.columnIndex(QStringLiteral("NAZEV")) >= 0 && rows.columnIndex(QStringLiteral("TEXT")) >= 0;
 }
 
 void NotesWindow::load()
@@ -202,6 +204,15 @@ void NotesWindow::load()
     if (!m_notes->refresh()) {
         showEditable();
         tellOpenFailed();
+        return;
+    }
+    if (!usable()) {
+        // Written into such a table, a note would be lost on the way.
+        showEditable();
+        m_services.messageBoxes->show(this,
+                                      {QStringLiteral("Poznámky nelze otevřít: tabulka poznámek má jiné "
+                                                      "sloupce, než program zná."),
+                                       caption, platform::MessageIcon::Exclamation, platform::MessageButtons::Ok});
         return;
     }
     keepJumpText();
