@@ -147,14 +147,9 @@ int lockedChild(int argc, char **argv, const QString &folder)
         return 1;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    platform::HelpFile helpFile;
-    platform::QtMessageBoxes messages;
-    platform::Services services;
-    services.applicationFolder = folder;
-    services.helpFile = &helpFile;
-    services.messageBoxes = &messages;
+    bench::RealServices real(folder);
     std::unique_ptr<directories::DirectoryWindow> window;
-    const Figures f = measuredLoad(services, &window);
+    const Figures f = measuredLoad(real.services, &window);
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     QTextStream(stdout) << f.milliseconds << '\n';
