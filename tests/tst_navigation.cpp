@@ -194,6 +194,7 @@ private Q_SLOTS:
     void chooserClosesTheOthersInOrder();
     void chooserCancelAndSecondEntry();
     void qtTextsAreCzech();
+    void aMessageBoxWhoseWindowGoesMeanwhileIsCancelled();
     void everyKindOfWindowShows();
     void printEntryPrintsTheRecord();
     void notesOpenOnceOwnedAndStoreWhenTheOwnerCloses();
@@ -531,6 +532,21 @@ void TestNavigation::qtTextsAreCzech()
     QCOMPARE(answer, zorvatel::platform::MessageAnswer::Cancel);
     buttons.sort();
     QCOMPARE(buttons, (QStringList{QStringLiteral("OK"), QStringLiteral("Storno")}));
+}
+
+// Found by the monkey: the window a box belongs to is deleted while the box
+// waits (closed by something else, its deletion runs in the box's loop).
+void TestNavigation::aMessageBoxWhoseWindowGoesMeanwhileIsCancelled()
+{
+    auto *owner = new QWidget;
+    owner->show();
+    QTimer::singleShot(0, owner, [owner] { owner->deleteLater(); });
+    zorvatel::platform::QtMessageBoxes boxes;
+    const auto answer =
+        boxes.show(owner,
+                   {QStringLiteral("Opravdu?"), QStringLiteral("Zorvatel"), zorvatel::platform::MessageIcon::None,
+                    zorvatel::platform::MessageButtons::OkCancel});
+    QCOMPARE(answer, zorvatel::platform::MessageAnswer::Cancel);
 }
 
 void TestNavigation::everyKindOfWindowShows()

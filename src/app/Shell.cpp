@@ -299,7 +299,7 @@ void Shell::saveRecord(directories::DirectoryWindow &window)
     }
     // What the notes window holds goes first, so that the saved note is
     // written over nothing older.
-    notes::NotesWindow *notesWindow = notesWindowStored();
+    const QPointer<notes::NotesWindow> notesWindow = notesWindowStored();
     const directories::Directory &directory = window.directory();
     const QStringList texts = window.detailTexts();
     // The text as the notes window keeps it: the date stamp on the first

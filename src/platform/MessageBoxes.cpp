@@ -1,6 +1,7 @@
 #include "platform/MessageBoxes.h"
 
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace zorvatel::platform {
@@ -33,14 +34,22 @@ QMessageBox::Icon toQt(MessageIcon icon)
 
 MessageAnswer QtMessageBoxes::show(QWidget *parent, const Message &message)
 {
-    QMessageBox box(toQt(message.icon), message.title.isEmpty() ? applicationTitle() : message.title, message.text,
-                    QMessageBox::NoButton, parent);
-    QPushButton *ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    // Made on the heap and watched: the window it belongs to may go while
+    // the box waits (its owner closed by something else meanwhile), and
+    // takes the box with it. The box that went counts as cancelled.
+    const QPointer<QMessageBox> box =
+        new QMessageBox(toQt(message.icon), message.title.isEmpty() ? applicationTitle() : message.title, message.text,
+                        QMessageBox::NoButton, parent);
+    QPushButton *ok = box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     if (message.buttons == MessageButtons::OkCancel)
-        box.addButton(QStringLiteral("Storno"), QMessageBox::RejectRole);
-    box.setDefaultButton(ok);
-    box.exec();
-    return box.clickedButton() == ok ? MessageAnswer::Ok : MessageAnswer::Cancel;
+        box->addButton(QStringLiteral("Storno"), QMessageBox::RejectRole);
+    box->setDefaultButton(ok);
+    box->exec();
+    if (!box)
+        return MessageAnswer::Cancel;
+    const MessageAnswer answer = box->clickedButton() == ok ? MessageAnswer::Ok : MessageAnswer::Cancel;
+    delete box;
+    return answer;
 }
 
 } // namespace zorvatel::platform
