@@ -171,9 +171,19 @@ void TestMonkey::monkeyRun()
     }
     said += run.readAllStandardOutput();
     errors += run.readAllStandardError();
-    // The end of what it said, its errors first (a test message is cut short).
-    const QByteArray tail = "exit " + QByteArray::number(run.exitCode()) + "\n--- stderr ---\n" + errors.right(2500)
-        + "\n--- stdout ---\n" + said.right(300);
+    // What it said, kept whole beside the test; in the message (which is
+    // cut short) the start of a report, or else the end of its errors.
+    QFile log(QStringLiteral(ZORVATEL_MONKEY_SUMMARY) + QStringLiteral(".log"));
+    if (log.open(QIODevice::WriteOnly))
+        log.write(said + "\n--- stderr ---\n" + errors);
+    qsizetype report = -1;
+    for (const char *start : {"==ERROR", "runtime error:", "munmap", "free()", "double free"}) {
+        const qsizetype at = errors.indexOf(start);
+        if (at >= 0 && (report < 0 || at < report))
+            report = at;
+    }
+    const QByteArray tail = "exit " + QByteArray::number(run.exitCode()) + "\n--- stderr ---\n"
+        + (report >= 0 ? errors.mid(report, 2500) : errors.right(2500)) + "\n--- stdout ---\n" + said.right(300);
     QVERIFY2(!hung, "no word for ten seconds:\n" + tail);
     QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0, tail.constData());
     for (const char *report : {"AddressSanitizer", "LeakSanitizer", "runtime error:"})
