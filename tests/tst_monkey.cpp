@@ -186,8 +186,8 @@ void TestMonkey::monkeyRun()
         + (report >= 0 ? errors.mid(report, 2500) : errors.right(2500)) + "\n--- stdout ---\n" + said.right(300);
     QVERIFY2(!hung, "no word for ten seconds:\n" + tail);
     QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0, tail.constData());
-    for (const char *report : {"AddressSanitizer", "LeakSanitizer", "runtime error:"})
-        QVERIFY2(!errors.contains(report), tail.constData());
+    for (const char *sanitizer : {"AddressSanitizer", "LeakSanitizer", "runtime error:"})
+        QVERIFY2(!errors.contains(sanitizer), tail.constData());
 
     QByteArray summary;
     int stored = 0;
