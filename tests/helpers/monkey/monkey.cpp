@@ -146,7 +146,8 @@ private:
 
     // Runs an action after the current event, so that a modal box it
     // opens turns its own loop outside the monkey's step; dropped if the
-    // control is gone by then.
+    // control is gone by then, or if a modal box has come up meanwhile that
+    // the control is not in: a user cannot reach behind one.
     template <typename Control, typename Action>
     void later(Control *control, Action action)
     {
@@ -154,9 +155,21 @@ private:
             return;
         QPointer<Control> guarded(control);
         QTimer::singleShot(0, this, [guarded, action] {
-            if (guarded)
+            if (guarded && reachable(guarded.data()))
                 action(guarded.data());
         });
+    }
+
+    static bool reachable(QObject *control)
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            return true;
+        QObject *owner = control;
+        while (owner && !owner->isWidgetType())
+            owner = owner->parent();
+        auto *widget = static_cast<QWidget *>(owner);
+        return widget && (widget == modal || modal->isAncestorOf(widget));
     }
 
     // Where keys go: the modal box, or the focused control, or a window.
