@@ -289,12 +289,13 @@ notes::NotesWindow *Shell::notesWindowStored()
 
 void Shell::saveRecord(directories::DirectoryWindow &window)
 {
-    const QString title = QStringLiteral("Zorvatel uložení záznamu");
+    const auto tell = [&](const QString &text, platform::MessageIcon icon) {
+        m_services.messageBoxes->show(
+            &window, {text, QStringLiteral("Zorvatel uložení záznamu"), icon, platform::MessageButtons::Ok});
+    };
     const qint64 key = window.detailSource()->bookmark();
     if (key <= 0) {
-        m_services.messageBoxes->show(&window,
-                                      {QStringLiteral("Není zobrazen žádný záznam, který by šlo uložit."), title,
-                                       platform::MessageIcon::Information, platform::MessageButtons::Ok});
+        tell(QStringLiteral("Není zobrazen žádný záznam, který by šlo uložit."), platform::MessageIcon::Information);
         return;
     }
     // What the notes window holds goes first, so that the saved note is
@@ -310,23 +311,17 @@ void Shell::saveRecord(directories::DirectoryWindow &window)
     const store::SavedRecord record{directory.name, key, directories::RecordText::noteName(directory, texts),
                                     lines.join(QStringLiteral("\r\n"))};
     store::SavedRecords saved(notesPath());
-    qint64 id = 0;
-    switch (saved.save(record, &id)) {
+    switch (saved.save(record, nullptr)) {
     case store::SavedRecords::Outcome::Added:
-        m_services.messageBoxes->show(&window,
-                                      {QStringLiteral("Záznam je uložen mezi poznámky."), title,
-                                       platform::MessageIcon::Information, platform::MessageButtons::Ok});
+        tell(QStringLiteral("Záznam je uložen mezi poznámky."), platform::MessageIcon::Information);
         break;
     case store::SavedRecords::Outcome::Updated:
-        m_services.messageBoxes->show(&window,
-                                      {QStringLiteral("Uložený záznam je v poznámkách aktualizován."), title,
-                                       platform::MessageIcon::Information, platform::MessageButtons::Ok});
+        tell(QStringLiteral("Uložený záznam je v poznámkách aktualizován."), platform::MessageIcon::Information);
         break;
     case store::SavedRecords::Outcome::Failed:
-        m_services.messageBoxes->show(&window,
-                                      {QStringLiteral("Záznam se nepodařilo uložit: ")
-                                           + notes::failureReason(saved.lastFailure(), saved.lastError()),
-                                       title, platform::MessageIcon::Exclamation, platform::MessageButtons::Ok});
+        tell(QStringLiteral("Záznam se nepodařilo uložit: ")
+                 + notes::failureReason(saved.lastFailure(), saved.lastError()),
+             platform::MessageIcon::Exclamation);
         return;
     }
     if (notesWindow)

@@ -123,6 +123,13 @@ void BackupWindow::tell(const QString &text)
     m_status->setAccessibleName(text);
 }
 
+void BackupWindow::tellFailed(const QString &what, const store::NotesBackup &backup)
+{
+    m_services.messageBoxes->show(this,
+                                  {what + failureReason(backup.lastFailure(), backup.lastError()), caption,
+                                   platform::MessageIcon::Exclamation, platform::MessageButtons::Ok});
+}
+
 void BackupWindow::changeFolder()
 {
     if (!m_services.folderChooser || !m_services.settings)
@@ -138,18 +145,18 @@ void BackupWindow::changeFolder()
 
 void BackupWindow::backUp()
 {
-    if (folder().isEmpty())
+    QString target = folder();
+    if (target.isEmpty()) {
         changeFolder();
-    if (folder().isEmpty() || !m_services.clock)
+        target = folder();
+    }
+    if (target.isEmpty() || !m_services.clock)
         return;
     Q_EMIT aboutToCopy();
     store::NotesBackup backup(notesPath());
-    const QString copy = backup.backUp(folder(), m_services.clock->now());
+    const QString copy = backup.backUp(target, m_services.clock->now());
     if (copy.isEmpty()) {
-        m_services.messageBoxes->show(
-            this,
-            {QStringLiteral("Zálohu se nepodařilo uložit: ") + failureReason(backup.lastFailure(), backup.lastError()),
-             caption, platform::MessageIcon::Exclamation, platform::MessageButtons::Ok});
+        tellFailed(QStringLiteral("Zálohu se nepodařilo uložit: "), backup);
         return;
     }
     showFolder();
@@ -175,10 +182,7 @@ void BackupWindow::restoreSelected()
     store::NotesBackup backup(notesPath());
     const QString kept = backup.restore(copy, folder(), m_services.clock->now());
     if (kept.isEmpty()) {
-        m_services.messageBoxes->show(
-            this,
-            {QStringLiteral("Zálohu se nepodařilo obnovit: ") + failureReason(backup.lastFailure(), backup.lastError()),
-             caption, platform::MessageIcon::Exclamation, platform::MessageButtons::Ok});
+        tellFailed(QStringLiteral("Zálohu se nepodařilo obnovit: "), backup);
         return;
     }
     Q_EMIT restored();

@@ -10,6 +10,9 @@ class QPushButton;
 namespace zorvatel::platform {
 struct Services;
 }
+namespace zorvatel::store {
+class NotesBackup;
+}
 
 namespace zorvatel::notes {
 
@@ -42,6 +45,8 @@ private:
     QString notesPath() const;
     void showFolder();
     void tell(const QString &text);
+    // The message that a copy could not be taken or put back, and why.
+    void tellFailed(const QString &what, const store::NotesBackup &backup);
 
     const platform::Services &m_services;
     QLineEdit *m_folder = nullptr;

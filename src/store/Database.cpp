@@ -207,12 +207,19 @@ bool Database::prepare(const QString &sql, sqlite3_stmt **statement, QString *er
     return true;
 }
 
-bool Database::bindAndStep(sqlite3_stmt *statement, const QVariantList &values, QString *error) const
+bool Database::bind(sqlite3_stmt *statement, const QVariantList &values, QString *error) const
 {
     for (int i = 0; i < values.size(); ++i) {
         if (!bindValue(statement, i + 1, values.at(i)))
             return fail(error);
     }
+    return true;
+}
+
+bool Database::bindAndStep(sqlite3_stmt *statement, const QVariantList &values, QString *error) const
+{
+    if (!bind(statement, values, error))
+        return false;
     const int rc = sqlite3_step(statement);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW)
         return fail(error);
@@ -245,17 +252,18 @@ bool Database::executeEach(const QString &sql, const QList<QVariantList> &rows, 
 std::shared_ptr<const RecordTable> Database::select(const QString &sql, const QVariantList &values, QString *error)
 {
     Statement statement;
-    if (!prepare(sql, &statement.handle, error))
+    if (!prepare(sql, &statement.handle, error) || !bind(statement.handle, values, error))
         return nullptr;
-    for (int i = 0; i < values.size(); ++i) {
-        if (!bindValue(statement.handle, i + 1, values.at(i))) {
-            fail(error);
-            return nullptr;
-        }
-    }
+    return readRows(statement.handle, error, {});
+}
+
+std::shared_ptr<const RecordTable>
+Database::readRows(sqlite3_stmt *statement, QString *error,
+                   const std::function<void(std::shared_ptr<const RecordTable>)> &firstRow)
+{
     qint64 steps = 0;
     sqlite3_progress_handler(m_db, 1000, overBudget, &steps);
-    auto rows = RecordTable::read(statement.handle, error);
+    auto rows = RecordTable::read(statement, error, firstRow);
     sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
     if (!rows)
         m_errorCode = sqlite3_extended_errcode(m_db);
@@ -355,15 +363,9 @@ Database::query(const QString &sql, QString *error,
     Statement statement;
     if (!prepare(sql, &statement.handle, error))
         return nullptr;
-    qint64 steps = 0;
-    sqlite3_progress_handler(m_db, 1000, overBudget, &steps);
-    auto rows = RecordTable::read(statement.handle, error, firstRow);
-    sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
-    if (!rows) {
-        m_errorCode = sqlite3_extended_errcode(m_db);
-        if (m_errorCode == SQLITE_INTERRUPT && m_options.readOnly)
-            m_stopped.insert(sql);
-    }
+    auto rows = readRows(statement.handle, error, firstRow);
+    if (!rows && m_errorCode == SQLITE_INTERRUPT && m_options.readOnly)
+        m_stopped.insert(sql);
     sqlite3_finalize(statement.handle);
     statement.handle = nullptr;
     // The rows are in memory now; the pages they came from are not needed.

@@ -95,7 +95,12 @@ private:
     Database(sqlite3 *db, Options options);
     static sqlite3 *connect(const QString &path, int flags, QString *error, int *errorCode);
     bool prepare(const QString &sql, sqlite3_stmt **statement, QString *error) const;
+    bool bind(sqlite3_stmt *statement, const QVariantList &values, QString *error) const;
     bool bindAndStep(sqlite3_stmt *statement, const QVariantList &values, QString *error) const;
+    // Steps a prepared query to its end within the work a query may do.
+    std::shared_ptr<const RecordTable>
+    readRows(sqlite3_stmt *statement, QString *error,
+             const std::function<void(std::shared_ptr<const RecordTable>)> &firstRow);
     bool dataVersion(qint64 *version) const;
     bool fail(QString *error) const;
 

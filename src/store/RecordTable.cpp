@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 
@@ -62,6 +63,17 @@ std::shared_ptr<const RecordTable> RecordTable::withRowReplaced(int row, const Q
 std::shared_ptr<const RecordTable> RecordTable::withRowAppended(const QList<QByteArray> &cells) const
 {
     return copy(-1, m_rows, &cells);
+}
+
+QString RecordTable::shownText(int row, int column, qsizetype longest) const
+{
+    const std::string_view value = cell(row, column);
+    // At most four bytes a character; a character cut in two is dropped.
+    const size_t bytes = std::min(value.size(), size_t(longest) * 4);
+    QString text = QString::fromUtf8(value.data(), qsizetype(bytes));
+    if (text.size() > longest || bytes < value.size())
+        text = text.left(longest) + QChar(0x2026);
+    return text;
 }
 
 std::shared_ptr<const RecordTable> RecordTable::onlyRow(int row) const

@@ -53,6 +53,10 @@ public:
         const uint32_t begin = index == 0 ? 0 : m_ends[index - 1];
         return {m_text.data() + begin, m_ends[index] - begin};
     }
+    // At most `longest` characters of a value, followed by "…" when it is
+    // longer: what a list shows, so that a huge value costs no more to lay
+    // out and paint than a long line.
+    QString shownText(int row, int column, qsizetype longest) const;
     QString text(int row, int column) const
     {
         const std::string_view v = cell(row, column);

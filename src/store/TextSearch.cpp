@@ -213,9 +213,7 @@ QString TextSearch::shownText(int source, int row) const
     for (int column = 0; column < rows.columnCount(); ++column) {
         if (column == keyColumn(source))
             continue;
-        const std::string_view cell = rows.cell(row, column);
-        const QString value =
-            QString::fromUtf8(cell.data(), qsizetype(std::min(cell.size(), size_t(longest) * 4))).trimmed();
+        const QString value = rows.shownText(row, column, longest).trimmed();
         if (!value.isEmpty())
             parts << value;
     }

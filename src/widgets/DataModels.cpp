@@ -13,20 +13,8 @@ using store::RecordTable;
 
 namespace {
 
-// A view shows at most this much of a value, so that a huge value costs no
-// more to lay out and paint than a long line; the detail boxes show it all.
+// A view shows at most this much of a value; the detail boxes show it all.
 constexpr qsizetype shownLength = 1000;
-
-QString shownPart(const RecordTable &rows, int row, int column)
-{
-    const std::string_view cell = rows.cell(row, column);
-    // At most four bytes a character, and a character cut in two is dropped.
-    const size_t bytes = std::min(cell.size(), size_t(shownLength) * 4);
-    QString text = QString::fromUtf8(cell.data(), qsizetype(bytes));
-    if (text.size() > shownLength || bytes < cell.size())
-        text = text.left(shownLength) + QChar(0x2026);
-    return text;
-}
 
 } // namespace
 
@@ -70,7 +58,8 @@ int DataListModel::rowCount(const QModelIndex &parent) const
 
 QString DataListModel::shownText(int row) const
 {
-    return m_listIndex < 0 || row < 0 || row >= m_rows->rowCount() ? QString() : shownPart(*m_rows, row, m_listIndex);
+    return m_listIndex < 0 || row < 0 || row >= m_rows->rowCount() ? QString()
+                                                                   : m_rows->shownText(row, m_listIndex, shownLength);
 }
 
 QString DataListModel::boundText(int row) const
@@ -154,7 +143,7 @@ QVariant DataGridModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.model() != this || index.row() >= rowCount() || index.column() >= columnCount())
         return {};
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return shownPart(*m_rows, sourceRow(index.row()), index.column());
+        return m_rows->shownText(sourceRow(index.row()), index.column(), shownLength);
     return {};
 }
 

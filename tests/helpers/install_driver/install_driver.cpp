@@ -9,6 +9,8 @@
 // the program ended. Each step is said when done; a step not reached in 30
 // seconds ends the program with exit code 3.
 
+#include "../WindowDriver.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -23,20 +25,11 @@
 
 namespace {
 
+using zorvatel::testing::say;
+
 QWidget *shownWindow(const char *name)
 {
-    const QList<QWidget *> windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows) {
-        if (window->objectName() == QLatin1String(name) && window->isVisible())
-            return window;
-    }
-    return nullptr;
-}
-
-void say(const char *what)
-{
-    std::printf("%s\n", what);
-    std::fflush(stdout);
+    return zorvatel::testing::shownWindow(QLatin1String(name));
 }
 
 // Clicks after the current event, so that a modal box it opens runs its

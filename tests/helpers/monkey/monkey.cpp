@@ -16,6 +16,8 @@
 // moment, other than one directory window stays open; at the end it says
 // "monkey" with its counts and ends the program.
 
+#include "../WindowDriver.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
@@ -50,24 +52,9 @@ bool forbidden(const QWidget *window, const QString &control)
         || (name == QLatin1String("frmSplash") && control == QLatin1String("ARButton3"));
 }
 
-QList<QWidget *> shownWindows()
-{
-    QList<QWidget *> shown;
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (window->isVisible() && !window->objectName().isEmpty())
-            shown << window;
-    }
-    return shown;
-}
-
-QWidget *shownWindow(const QString &name)
-{
-    for (QWidget *window : shownWindows()) {
-        if (window->objectName() == name)
-            return window;
-    }
-    return nullptr;
-}
+using zorvatel::testing::say;
+using zorvatel::testing::shownWindow;
+using zorvatel::testing::shownWindows;
 
 QWidget *directoryWindow()
 {
@@ -76,12 +63,6 @@ QWidget *directoryWindow()
             return window;
     }
     return nullptr;
-}
-
-void say(const QByteArray &line)
-{
-    std::printf("%s\n", line.constData());
-    std::fflush(stdout);
 }
 
 class Monkey : public QObject
@@ -110,7 +91,7 @@ private:
                 leave->setEnabled(false);
         }
         if (!m_started) {
-            if (QWidget *splash = shownWindow(QStringLiteral("frmSplash"))) {
+            if (QWidget *splash = shownWindow(QLatin1String("frmSplash"))) {
                 later(splash->findChild<QAbstractButton *>(QStringLiteral("ARButton1")),
                       [](QAbstractButton *b) { b->click(); });
                 m_started = true;
@@ -293,7 +274,7 @@ private:
             m_storing = 0;
             return;
         }
-        QWidget *notes = shownWindow(QStringLiteral("frmPoznamky"));
+        QWidget *notes = shownWindow(QLatin1String("frmPoznamky"));
         switch (m_storing) {
         case 1:
             if (QWidget *window = directoryWindow()) {
