@@ -9,6 +9,7 @@
 #include "store/RecordTable.h"
 
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -19,6 +20,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBoundaryFinder>
+#include <QTextCursor>
 
 #include <map>
 #include <memory>
@@ -64,6 +67,16 @@ QStringList notesInMemory(RecordSet &notes)
     return all;
 }
 
+QByteArray fileHash(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return hash.result().toHex();
+}
+
 QString integrity(const QString &path)
 {
     QString error;
@@ -100,6 +113,9 @@ private Q_SLOTS:
     void lockedFileKeepsTheEditUntilItCanBeStored();
     void noteStoredByAMoveSurvivesAKill();
     void randomEditingMatchesAModel();
+    void notesAreKeptByteForByte_data();
+    void notesAreKeptByteForByte();
+    void manyUnicodeNotesSteppedThroughLeaveTheFileAlone();
 
 private:
     NotesWindow &open();
@@ -616,6 +632,134 @@ void TestNotes::randomEditingMatchesAModel()
     QCOMPARE(integrity(m_path), QStringLiteral("ok"));
     QCOMPARE(m_services->beeper.beeps, 0);
     QVERIFY(m_services->messageBoxes.shown.size() >= 1);
+}
+
+// Texts a word processor or another program may have put into a note, which
+// the text box shows in its own way.
+void TestNotes::notesAreKeptByteForByte_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no-break spaces") << QStringLiteral("5\u00a0000\u00a0Kč") << QStringLiteral("s.\u00a0r.\u00a0o.");
+    QTest::newRow("lone LF") << QStringLiteral("LF") << QStringLiteral("první\ndruhý\n");
+    QTest::newRow("lone CR") << QStringLiteral("CR") << QStringLiteral("první\rdruhý");
+    QTest::newRow("mixed line ends") << QStringLiteral("mix") << QStringLiteral("a\r\nb\nc\rd\r\n\r\n\n\re\u2029f");
+    QTest::newRow("line separator") << QStringLiteral("a\u2028b") << QStringLiteral("řádek\u2028týž odstavec");
+    QTest::newRow("tabs and trailing spaces") << QStringLiteral("\tjméno  ") << QStringLiteral("\ta\t \r\nb   ");
+    QTest::newRow("combining marks") << QStringLiteral("Z\u030C") << QStringLiteral("c\u030Ce\u0301s\u030Cky\u0301");
+    QTest::newRow("outside the BMP") << QStringLiteral("\U0001F4DE") << QStringLiteral("\U0001D11E\U0001F600 𝓩");
+    QTest::newRow("very long line") << QString(40000, QLatin1Char('n')) << QString(100000, QChar(0x0159));
+    QTest::newRow("controls and specials")
+        << QStringLiteral("\u200Bx\uFEFF") << QStringLiteral("\u0001\u001B[0m\u00AD\uFFFC\uFDD0\u200D");
+}
+
+// Looking through notes writes nothing; an edit of one character changes
+// exactly that character.
+void TestNotes::notesAreKeptByteForByte()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QVERIFY(QFile::remove(m_path));
+    QVERIFY(!zorvatel::testing::makeNotesFile(m_dir->path(),
+                                              {{QStringLiteral("první"), QStringLiteral("a\u00a0b")},
+                                               {name, text},
+                                               {QStringLiteral("poslední"), QStringLiteral("c\nd")}})
+                 .isEmpty());
+    const QByteArray before = fileHash(m_path);
+    const QStringList rows = notesInFile(m_path);
+
+    NotesWindow &w = open();
+    w.next();
+    w.next();
+    w.next();
+    w.previous();
+    w.previous();
+    w.jumpTo(1);
+    w.jumpTo(2);
+    w.jumpTo(0);
+    w.close();
+    QCOMPARE(notesInFile(m_path), rows);
+    QCOMPARE(fileHash(m_path), before);
+
+    // One character typed at the end of the text and at the start of the
+    // name.
+    open();
+    m_window->jumpTo(1);
+    QTextCursor end(m_window->textBox()->document());
+    end.movePosition(QTextCursor::End);
+    m_window->textBox()->setTextCursor(end);
+    QTest::keyClick(m_window->textBox(), Qt::Key_X);
+    m_window->nameBox()->setCursorPosition(0);
+    QTest::keyClick(m_window->nameBox(), Qt::Key_Y);
+    m_window->next();
+    QStringList edited = rows;
+    edited[1] = QStringLiteral("2:y") + name + QLatin1Char(':') + text + QLatin1Char('x');
+    QCOMPARE(notesInFile(m_path), edited);
+
+    // A line break typed in the middle is CR LF; the rest stays.
+    m_window->previous();
+    QTextCursor middle(m_window->textBox()->document());
+    middle.movePosition(QTextCursor::NextCharacter, QTextCursor::MoveAnchor, 1);
+    m_window->textBox()->setTextCursor(middle);
+    QTest::keyClick(m_window->textBox(), Qt::Key_Return);
+    m_window->close();
+    QString broken = text + QLatin1Char('x');
+    // After the first character as the user sees it (CR LF, a letter with
+    // its accents, a pair of surrogates).
+    QTextBoundaryFinder first(QTextBoundaryFinder::Grapheme, broken);
+    broken.insert(first.toNextBoundary(), QStringLiteral("\r\n"));
+    edited[1] = QStringLiteral("2:y") + name + QLatin1Char(':') + broken;
+    QCOMPARE(notesInFile(m_path), edited);
+}
+
+// A thousand notes of random text, each looked at in turn: the file stays
+// as it was, to the byte.
+void TestNotes::manyUnicodeNotesSteppedThroughLeaveTheFileAlone()
+{
+    QRandomGenerator random(20261213);
+    const auto randomText = [&random](int length) {
+        QString text;
+        while (text.size() < length) {
+            char32_t c = 0;
+            switch (random.bounded(6)) {
+            case 0:
+                c = U"\r\n\t \u00a0\u2028\u2029"[random.bounded(8)];
+                break;
+            case 1:
+                c = char32_t(random.bounded(0x20, 0x7f));
+                break;
+            case 2:
+                c = char32_t(random.bounded(0xa0, 0x800));
+                break;
+            case 3:
+                c = char32_t(random.bounded(0x800, 0xd800));
+                break;
+            case 4:
+                c = char32_t(random.bounded(0xe000, 0xfffe));
+                break;
+            default:
+                c = char32_t(random.bounded(0x10000, 0x110000));
+                break;
+            }
+            text.append(QString::fromUcs4(&c, 1));
+        }
+        return text;
+    };
+    QList<QPair<QString, QString>> notes;
+    for (int i = 0; i < 1000; ++i)
+        notes.append({randomText(int(random.bounded(1, 40))), randomText(int(random.bounded(0, 400)))});
+    QVERIFY(QFile::remove(m_path));
+    QVERIFY(!zorvatel::testing::makeNotesFile(m_dir->path(), notes).isEmpty());
+    const QByteArray before = fileHash(m_path);
+
+    NotesWindow &w = open();
+    for (int i = 0; i < 1000; ++i)
+        w.next();
+    QCOMPARE(w.notes()->position(), 999);
+    for (int i = 0; i < 1000; i += 97)
+        w.jumpTo(i);
+    w.close();
+    QCOMPARE(fileHash(m_path), before);
 }
 
 QTEST_MAIN(TestNotes)

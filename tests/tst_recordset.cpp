@@ -35,12 +35,18 @@ public:
 
     QList<FieldValue> shownValues() const override
     {
-        return {{QStringLiteral("NAZEV"), name}, {QStringLiteral("TEXT"), text}};
+        return {{QStringLiteral("NAZEV"), name, name != m_shownName},
+                {QStringLiteral("TEXT"), text, text != m_shownText}};
+    }
+    void valuesStored() override
+    {
+        m_shownName = name;
+        m_shownText = text;
     }
     void show()
     {
-        name = m_records.field(QStringLiteral("NAZEV"));
-        text = m_records.field(QStringLiteral("TEXT"));
+        name = m_shownName = m_records.field(QStringLiteral("NAZEV"));
+        text = m_shownText = m_records.field(QStringLiteral("TEXT"));
     }
 
     QString name;
@@ -48,6 +54,8 @@ public:
 
 private:
     RecordSet &m_records;
+    QString m_shownName;
+    QString m_shownText;
     QMetaObject::Connection m_shown;
 };
 

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 
 namespace zorvatel::notes {
 
@@ -303,7 +304,9 @@ void NotesWindow::stampDate()
 {
     if (m_text->isReadOnly() || !m_services.clock)
         return;
-    m_text->setPlainText(dateStamp(m_services.clock->today()) + QLatin1Char('\n') + m_text->toPlainText());
+    // Put in front of the text as typed there: the rest stays as it is.
+    QTextCursor head(m_text->document());
+    head.insertText(dateStamp(m_services.clock->today()) + QLatin1Char('\n'));
 }
 
 bool NotesWindow::eventFilter(QObject *watched, QEvent *event)

@@ -318,11 +318,11 @@ QList<FieldValue> RecordSet::storableValues() const
 
 QList<FieldValue> RecordSet::editedValues() const
 {
-    // What the editors show that differs from the row: on a new row,
-    // whatever is not empty.
+    // What the user has changed in the editors and differs from the row:
+    // on a new row, whatever is not empty.
     QList<FieldValue> edited = storableValues();
     edited.removeIf([this](const FieldValue &shown) {
-        return m_adding ? shown.value.isEmpty() : shown.value == field(shown.column);
+        return m_adding ? shown.value.isEmpty() : !shown.edited || shown.value == field(shown.column);
     });
     return edited;
 }
@@ -391,6 +391,8 @@ bool RecordSet::storePendingEdits()
         return false;
     }
     m_adding = false;
+    for (RowEditor *editor : std::as_const(m_editors))
+        editor->valuesStored();
     // The rows in memory as the table holds them now; when they cannot be
     // patched, they are read again.
     if (!rowsPatched)

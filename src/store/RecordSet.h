@@ -14,11 +14,13 @@ namespace zorvatel::store {
 class Database;
 class RecordTable;
 
-// A column's value as something outside the record set shows it.
+// A column's value as something outside the record set holds it, and
+// whether the user has changed it since the row was shown.
 struct FieldValue
 {
     QString column;
     QString value;
+    bool edited = false;
 };
 
 // Shows the current row of a record set and may hold edits of it that the
@@ -27,8 +29,11 @@ class RowEditor
 {
 public:
     virtual ~RowEditor() = default;
-    // The values it shows now, column by column.
+    // The values it holds now, column by column: a value the user has not
+    // touched is the row's own, character for character.
     virtual QList<FieldValue> shownValues() const = 0;
+    // What it holds has just been stored: nothing is edited any more.
+    virtual void valuesStored() = 0;
 };
 
 // A record set over a database file, set up with a file name and a record
@@ -120,8 +125,9 @@ public:
     // Deletes the current row from the table.
     bool deleteCurrent();
 
-    // Writes what the editors show into the current or the new row, where
-    // it differs from what is stored, and stays on that row. False when the
+    // Writes what the user has edited in the editors into the current or
+    // the new row, where it differs from what is stored, and stays on that
+    // row; a row nobody edited is never written. False when the
     // write failed: the record set then stays on the row, the editors keep
     // what they show, storeFailed() is emitted, and every move, find or new
     // row that would leave the row is refused until a write succeeds. A row

@@ -3,7 +3,10 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QRegularExpression>
+#include <QScopedValueRollback>
+#include <QTextDocument>
+
+#include <limits>
 
 namespace zorvatel::widgets {
 
@@ -23,27 +26,57 @@ BoundBoxes::~BoundBoxes()
 
 void BoundBoxes::bind(QLineEdit *box, const QString &column)
 {
-    add({box, column, [box] { return box->text(); },
+    // A long value is not cut to the box's usual limit.
+    box->setMaxLength(std::numeric_limits<int>::max());
+    connect(box, &QLineEdit::textChanged, this, [this, box] { markEdited(box); });
+    add({box,
+         column,
+         store::EditedText::Lines::Single,
+         [box] { return box->text(); },
          [box](const QString &text) {
              box->setText(text);
              box->setCursorPosition(0); // long values show their beginning
-         }});
+         },
+         {},
+         false});
 }
 
 void BoundBoxes::bind(QPlainTextEdit *box, const QString &column)
 {
-    // Texts keep their lines apart with CR LF, as the notes files always
-    // have; the box shows each as a line break.
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r"));
-    add({box, column, [box] { return box->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n")); },
-         [box](const QString &text) { box->setPlainText(QString(text).replace(lineBreak, QStringLiteral("\n"))); }});
+    // The document's raw text: its plain-text export would turn
+    // non-breaking spaces and line separators into other characters.
+    connect(box, &QPlainTextEdit::textChanged, this, [this, box] { markEdited(box); });
+    add({box,
+         column,
+         store::EditedText::Lines::Multi,
+         [box] { return box->document()->toRawText(); },
+         [box](const QString &text) { box->setPlainText(text); },
+         {},
+         false});
 }
 
 void BoundBoxes::add(Box box)
 {
-    if (m_records && m_records->isOpen())
-        box.show(m_records->field(box.column));
+    show(box, m_records && m_records->isOpen() ? m_records->field(box.column) : QString());
     m_boxes.append(std::move(box));
+}
+
+void BoundBoxes::show(Box &box, const QString &stored)
+{
+    const QScopedValueRollback<bool> showing(m_showing, true);
+    box.show(store::EditedText::showable(stored, box.lines));
+    box.shown = store::EditedText(stored, box.read(), box.lines);
+    box.edited = false;
+}
+
+void BoundBoxes::markEdited(const QObject *widget)
+{
+    if (m_showing)
+        return;
+    for (Box &box : m_boxes) {
+        if (box.widget == widget)
+            box.edited = true;
+    }
 }
 
 QList<store::FieldValue> BoundBoxes::shownValues() const
@@ -51,16 +84,26 @@ QList<store::FieldValue> BoundBoxes::shownValues() const
     QList<store::FieldValue> values;
     for (const Box &box : m_boxes) {
         if (box.widget)
-            values.append({box.column, box.read()});
+            values.append({box.column, box.edited ? box.shown.storedFor(box.read()) : box.shown.stored(), box.edited});
     }
     return values;
 }
 
+void BoundBoxes::valuesStored()
+{
+    for (Box &box : m_boxes) {
+        if (box.widget && box.edited) {
+            box.shown = store::EditedText(box.shown.storedFor(box.read()), box.read(), box.lines);
+            box.edited = false;
+        }
+    }
+}
+
 void BoundBoxes::showCurrentRow()
 {
-    for (const Box &box : std::as_const(m_boxes)) {
+    for (Box &box : m_boxes) {
         if (box.widget)
-            box.show(m_records->field(box.column));
+            show(box, m_records->field(box.column));
     }
 }
 

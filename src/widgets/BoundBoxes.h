@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/EditedText.h"
 #include "store/RecordSet.h"
 
 #include <QList>
@@ -15,7 +16,10 @@ class QWidget;
 namespace zorvatel::widgets {
 
 // Text boxes bound to columns of a record set: they show the current row,
-// and hand what they show back to the record set when it leaves the row.
+// and hand what the user has edited back to the record set when it leaves
+// the row. A box the user has not changed hands back the row's own value,
+// character for character; an edited one hands back the stored value with
+// only the changed part replaced.
 class BoundBoxes : public QObject, public store::RowEditor
 {
     Q_OBJECT
@@ -28,21 +32,29 @@ public:
     void bind(QPlainTextEdit *box, const QString &column);
 
     QList<store::FieldValue> shownValues() const override;
+    void valuesStored() override;
 
 private:
     struct Box
     {
         QPointer<QWidget> widget;
         QString column;
+        store::EditedText::Lines lines;
+        // The box's text as it shows it, and how it is given a text.
         std::function<QString()> read;
         std::function<void(const QString &)> show;
+        store::EditedText shown;
+        bool edited = false;
     };
 
     void add(Box box);
+    void show(Box &box, const QString &stored);
+    void markEdited(const QObject *widget);
     void showCurrentRow();
 
     QPointer<store::RecordSet> m_records;
     QList<Box> m_boxes;
+    bool m_showing = false;
 };
 
 // A record set that belongs to a window opens when the window is first

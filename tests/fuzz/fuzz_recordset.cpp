@@ -21,8 +21,9 @@ class Editor final : public store::RowEditor
 public:
     QList<store::FieldValue> shownValues() const override
     {
-        return {{QStringLiteral("NAZEV"), name}, {QStringLiteral("TEXT"), QStringLiteral("ř\r\nž")}};
+        return {{QStringLiteral("NAZEV"), name, true}, {QStringLiteral("TEXT"), QStringLiteral("ř\r\nž"), true}};
     }
+    void valuesStored() override { }
     QString name = QStringLiteral("fuzz");
 };
 
