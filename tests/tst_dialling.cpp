@@ -4,6 +4,8 @@
 #include "platform/Twips.h"
 #include "telephony/DialDialog.h"
 
+#include <QApplication>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,6 +28,7 @@ private Q_SLOTS:
     void dialogHasItsControls();
     void dialButtonFollowsTheNumber_data();
     void dialButtonFollowsTheNumber();
+    void disabledButtonIgnoresTheMouse();
     void requestCarriesTheTrimmedNumber();
     void refusedRequestsAreTold_data();
     void refusedRequestsAreTold();
@@ -106,6 +109,50 @@ void TestDialling::dialButtonFollowsTheNumber()
     m_dialog->numberBox()->selectAll();
     m_dialog->numberBox()->insert(number); // as typed or pasted
     QCOMPARE(m_dialog->dialButton()->isEnabled(), enabled);
+}
+
+namespace {
+
+void hover(QWidget *widget, bool in)
+{
+    if (in) {
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), widget->mapToGlobal(QPointF(5, 5)));
+        QApplication::sendEvent(widget, &enter);
+    } else {
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(widget, &leave);
+    }
+}
+
+} // namespace
+
+// The caption turns to the highlight colour under the mouse only while the
+// button can be used; a disabled one looks disabled whatever the mouse did.
+void TestDialling::disabledButtonIgnoresTheMouse()
+{
+    QPushButton *dial = m_dialog->dialButton();
+    QVERIFY(!dial->isEnabled());
+    const QImage disabled = dial->grab().toImage();
+    hover(dial, true);
+    QCOMPARE(dial->grab().toImage(), disabled);
+    hover(dial, false);
+    QCOMPARE(dial->grab().toImage(), disabled);
+
+    m_dialog->setNumber(QStringLiteral("112"));
+    const QImage enabled = dial->grab().toImage();
+    QVERIFY(enabled != disabled);
+    hover(dial, true);
+    const QImage hot = dial->grab().toImage();
+    QVERIFY(hot != enabled);
+    QCOMPARE(dial->palette().color(QPalette::Active, QPalette::ButtonText), QPalette().color(QPalette::Highlight));
+    // Disabled under the mouse: the disabled look again, and it stays.
+    m_dialog->setNumber(QString());
+    QCOMPARE(dial->grab().toImage(), disabled);
+    hover(dial, false);
+    hover(dial, true);
+    QCOMPARE(dial->grab().toImage(), disabled);
+    QCOMPARE(dial->palette().color(QPalette::Disabled, QPalette::ButtonText),
+             QPalette().color(QPalette::Disabled, QPalette::ButtonText));
 }
 
 void TestDialling::requestCarriesTheTrimmedNumber()

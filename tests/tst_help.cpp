@@ -260,7 +260,13 @@ void TestHelp::aboutWindowHasItsTextsAndBlinks()
     TestServices services(QString::fromUtf8(ZORVATEL_DATA_FOLDER));
     AboutWindow about(services.services);
     about.show();
-    QCOMPARE(about.size(), zorvatel::platform::Twips().toPixels(7095, 6090));
+    // The designed client area inside a raised dialog frame.
+    QCOMPARE(about.contentsRect().size(), zorvatel::platform::Twips().toPixels(7095, 6090));
+    QCOMPARE(about.contentsRect().topLeft(), QPoint(AboutWindow::dialogFrame, AboutWindow::dialogFrame));
+    const QImage framed = about.grab().toImage();
+    QCOMPARE(framed.pixelColor(0, 0).rgb(), about.palette().color(QPalette::Light).rgb());
+    QCOMPARE(framed.pixelColor(framed.width() - 1, framed.height() - 1).rgb(),
+             about.palette().color(QPalette::Shadow).rgb());
     const auto text = [&](const char *name) {
         const auto *label = about.findChild<QLabel *>(QString::fromLatin1(name));
         return label ? label->text() : QStringLiteral("<none>");

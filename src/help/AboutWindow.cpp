@@ -16,7 +16,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTimer>
+#include <qdrawutil.h>
 
 namespace zorvatel::help {
 
@@ -74,13 +76,17 @@ AboutWindow::AboutWindow(const platform::Services &services, QWidget *parent)
 {
     const platform::Twips twips = platform::Twips::forWidget(nullptr);
     setWindowTitle(QStringLiteral("O aplikaci Zorvatel"));
-    setFixedSize(twips.toPixels(7095, 6090));
+    // A fixed dialog border of its own round the designed client area: the
+    // window has no title bar for the desktop to frame.
+    setContentsMargins(dialogFrame, dialogFrame, dialogFrame, dialogFrame);
+    setFixedSize(twips.toPixels(7095, 6090) + QSize(2 * dialogFrame, 2 * dialogFrame));
     const QFont sans = designedFont(platform::msSansSerif(), 8.25);
     setFont(sans);
 
     auto *frame = new QGroupBox(this);
     frame->setObjectName(QStringLiteral("Frame1"));
     twips.place(frame, 0, 0, 7080, 6075);
+    frame->move(frame->pos() + QPoint(dialogFrame, dialogFrame));
 
     widgets::addPicture(frame, QStringLiteral("Image1"), QStringLiteral(":/zorvatel/icon-128.png"), twips, 360, 360,
                         480, 480)
@@ -202,6 +208,16 @@ bool AboutWindow::eventFilter(QObject *watched, QEvent *event)
             openMail();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void AboutWindow::paintEvent(QPaintEvent *)
+{
+    // Raised, as a dialog's frame is: light above and left, dark below and
+    // right, the button face between.
+    QPainter painter(this);
+    qDrawWinPanel(&painter, rect(), palette(), false);
+    painter.setPen(palette().color(QPalette::Button));
+    painter.drawRect(rect().adjusted(2, 2, -3, -3));
 }
 
 void AboutWindow::closeEvent(QCloseEvent *event)

@@ -31,7 +31,12 @@ Q_SIGNALS:
     // A telephone button: the number to dial, as digits.
     void dialRequested(const QString &number);
 
+public:
+    // The width of the window's own dialog frame, in pixels.
+    static constexpr int dialogFrame = 3;
+
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
