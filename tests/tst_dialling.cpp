@@ -222,6 +222,16 @@ void TestDialling::numbersBecomeTelLinks_data()
     // Found by fuzzing: a line break kept inside once a separator went.
     QTest::newRow("line break") << QStringLiteral("005057281\n/") << QString();
     QTest::newRow("line break at the end") << QStringLiteral("224 971 111\n") << QStringLiteral("tel:+420224971111");
+    // Short numbers are dialled inside the country as they are.
+    for (const char *number : {"112", "150", "155", "156", "158", "1180", "1188", "116000", "116 111", "116123"}) {
+        const QString digits = QString::fromLatin1(number).remove(QLatin1Char(' '));
+        QTest::newRow(number) << QString::fromLatin1(number)
+                              << QStringLiteral("tel:") + digits + QStringLiteral(";phone-context=+420");
+    }
+    QTest::newRow("not a short number") << QStringLiteral("151") << QString();
+    QTest::newRow("short with a country code") << QStringLiteral("+420 112") << QString();
+    QTest::newRow("short and more") << QStringLiteral("1120") << QString();
+    QTest::newRow("a 116 line too long") << QStringLiteral("1161234") << QString();
 }
 
 void TestDialling::numbersBecomeTelLinks()

@@ -17,6 +17,17 @@ constexpr int mostDigits = 15;
 // A Czech national number has nine digits.
 constexpr int czechDigits = 9;
 
+// The Czech short numbers, dialled as they are from within the country:
+// the emergency lines (112, 150 fire, 155 ambulance, 156 municipal police,
+// 158 police), directory enquiries 1180-1189 and the European 116 lines
+// (116000-116999).
+bool isCzechShortNumber(const QString &digits)
+{
+    static const QRegularExpression shortNumber(
+        QRegularExpression::anchoredPattern(QStringLiteral("112|15[0568]|118[0-9]|116[0-9]{3}")));
+    return shortNumber.match(digits).hasMatch();
+}
+
 } // namespace
 
 DesktopTelephony::~DesktopTelephony() = default;
@@ -25,6 +36,9 @@ QString DesktopTelephony::telUri(const QString &number)
 {
     static const QRegularExpression separators(QStringLiteral("[ \\-.()/]"));
     QString digits = number.trimmed().remove(separators);
+    // A local number, valid only inside the Czech numbering plan (RFC 3966).
+    if (isCzechShortNumber(digits))
+        return QStringLiteral("tel:") + digits + QStringLiteral(";phone-context=+420");
     if (digits.startsWith(QLatin1String("00")))
         digits.replace(0, 2, QStringLiteral("+"));
     else if (!digits.startsWith(QLatin1Char('+')) && digits.size() == czechDigits)

@@ -36,8 +36,10 @@ public:
 
     // The tel: link of a number as people write it: the separators people
     // put between digits (spaces, dashes, dots, brackets, slashes) go; a
-    // Czech number without a country code gets +420, and 00 becomes +.
-    // Empty when no valid global number comes of it.
+    // Czech number without a country code gets +420, and 00 becomes +. A
+    // Czech short number (112, 150, 155, 156, 158, 1180-1189, 116xxx) is a
+    // local link with the context +420. Empty when no valid number comes of
+    // it.
     static QString telUri(const QString &number);
 
 private:
