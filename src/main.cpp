@@ -39,10 +39,10 @@ int main(int argc, char *argv[])
     zorvatel::platform::PagePrinter printer;
     zorvatel::platform::SystemClock clock;
     zorvatel::platform::DesktopTelephony telephony;
-    zorvatel::help::HelpBrowser helpViewer;
+    zorvatel::platform::UserSettings settings;
+    zorvatel::help::HelpBrowser helpViewer(&settings);
     zorvatel::platform::DesktopLauncher launcher;
     zorvatel::platform::QtFolderChooser folderChooser;
-    zorvatel::platform::UserSettings settings;
 
     zorvatel::platform::Services services;
     services.applicationFolder = QApplication::applicationDirPath();

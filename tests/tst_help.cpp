@@ -46,6 +46,7 @@ private Q_SLOTS:
     void keywordOpensItsTopic();
     void missingHelpFileIsSaidInTheViewer();
     void oneViewerThatOutlivesItsCaller();
+    void viewerRemembersItsPlace();
     void linksGetTheirScheme_data();
     void linksGetTheirScheme();
     void toolsStartThroughTheDesktop();
@@ -169,6 +170,40 @@ void TestHelp::oneViewerThatOutlivesItsCaller()
     QCOMPARE(window->tabs()->tabText(window->tabs()->currentIndex()), QStringLiteral("Rejstřík"));
     caller.reset();
     QVERIFY(browser.window() && browser.window()->isVisible());
+}
+
+// The viewer opens beside its caller, and where the user last had it.
+void TestHelp::viewerRemembersItsPlace()
+{
+    using zorvatel::help::placeBeside;
+    const QRect screen(0, 0, 1920, 1080);
+    QCOMPARE(placeBeside(QRect(100, 100, 500, 400), QSize(900, 600), screen), QRect(600, 100, 900, 600));
+    QCOMPARE(placeBeside(QRect(1300, 50, 500, 400), QSize(900, 600), screen), QRect(400, 50, 900, 600));
+    QCOMPARE(placeBeside(QRect(600, 300, 700, 500), QSize(900, 600), screen).center(), screen.center());
+
+    zorvatel::testing::MemorySettings settings;
+    const QRect moved(150, 120, 640, 480);
+    {
+        zorvatel::help::HelpBrowser browser(&settings);
+        QWidget caller;
+        caller.setGeometry(0, 0, 200, 150);
+        caller.show();
+        browser.show(helpFile, &caller, HelpViewer::Command::PartialKey);
+        const QRect free = caller.screen()->availableGeometry();
+        QVERIFY(free.contains(browser.window()->geometry()));
+        QCOMPARE(browser.window()->geometry(), placeBeside(caller.frameGeometry(), browser.window()->size(), free));
+        browser.window()->setGeometry(moved);
+        browser.window()->close();
+        QVERIFY(!settings.value(zorvatel::help::HelpBrowser::placeSetting()).isEmpty());
+        QTRY_VERIFY(!browser.window());
+        // Opened again by the same program, or by the next one: where it was.
+        browser.show(helpFile, &caller, HelpViewer::Command::Contents);
+        QCOMPARE(browser.window()->geometry(), moved);
+        browser.window()->setGeometry(moved.translated(10, 10));
+    }
+    zorvatel::help::HelpBrowser next(&settings);
+    next.show(helpFile, nullptr, HelpViewer::Command::Contents);
+    QCOMPARE(next.window()->geometry(), moved.translated(10, 10));
 }
 
 void TestHelp::linksGetTheirScheme_data()

@@ -2,8 +2,10 @@
 
 #include "help/IndexFilter.h"
 #include "platform/CzechTexts.h"
+#include "platform/Settings.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHelpContentWidget>
 #include <QHelpEngine>
@@ -15,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QTabWidget>
@@ -235,12 +238,49 @@ QStringList HelpWindow::shownKeywords() const
     return keywords;
 }
 
+void HelpWindow::hideEvent(QHideEvent *event)
+{
+    Q_EMIT hiding();
+    QWidget::hideEvent(event);
+}
+
+QRect placeBeside(const QRect &caller, const QSize &size, const QRect &screen)
+{
+    const QRect right(QPoint(caller.right() + 1, caller.top()), size);
+    if (screen.contains(right))
+        return right;
+    const QRect left(QPoint(caller.left() - size.width(), caller.top()), size);
+    if (screen.contains(left))
+        return left;
+    QRect centred(QPoint(), size);
+    centred.moveCenter(screen.center());
+    return centred;
+}
+
+HelpBrowser::HelpBrowser(platform::Settings *settings)
+    : m_settings(settings)
+{
+}
+
 HelpBrowser::~HelpBrowser()
 {
+    if (m_window && m_window->isVisible())
+        rememberPlace();
     delete m_window.data();
 }
 
-void HelpBrowser::show(const QString &helpFile, QWidget *, Command command)
+QString HelpBrowser::placeSetting()
+{
+    return QStringLiteral("napoveda/umisteni");
+}
+
+void HelpBrowser::rememberPlace()
+{
+    if (m_settings && m_window)
+        m_settings->setValue(placeSetting(), QString::fromLatin1(m_window->saveGeometry().toBase64()));
+}
+
+void HelpBrowser::show(const QString &helpFile, QWidget *owner, Command command)
 {
     // The viewer lives on its own: it does not close with the window that
     // asked for it.
@@ -250,6 +290,17 @@ void HelpBrowser::show(const QString &helpFile, QWidget *, Command command)
         Q_UNUSED(translated);
         m_window = new HelpWindow;
         m_window->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(m_window, &HelpWindow::hiding, m_window, [this] { rememberPlace(); });
+        const QByteArray remembered =
+            m_settings ? QByteArray::fromBase64(m_settings->value(placeSetting()).toLatin1()) : QByteArray();
+        if (remembered.isEmpty() || !m_window->restoreGeometry(remembered)) {
+            const QWidget *caller = owner ? owner->window() : nullptr;
+            const QScreen *screen = caller ? caller->screen() : QGuiApplication::primaryScreen();
+            const QRect free = screen ? screen->availableGeometry() : QRect(QPoint(), m_window->size());
+            QRect place(QPoint(), m_window->size().boundedTo(free.size()));
+            place.moveCenter(free.center());
+            m_window->setGeometry(caller ? placeBeside(caller->frameGeometry(), place.size(), free) : place);
+        }
     }
     m_window->show();
     m_window->raise();

@@ -16,6 +16,10 @@ class QTemporaryDir;
 class QTextBrowser;
 class QUrl;
 
+namespace zorvatel::platform {
+class Settings;
+}
+
 namespace zorvatel::help {
 
 // The help viewer: the contents, the keyword index with a filter field (on
@@ -44,6 +48,13 @@ public:
     void showTopic(const QUrl &url);
     void showKeyword(const QModelIndex &index);
 
+Q_SIGNALS:
+    // The window is about to hide (closed, or the program ending).
+    void hiding();
+
+protected:
+    void hideEvent(QHideEvent *event) override;
+
 private:
     bool load(const QString &helpFile);
     void showContentsTopic();
@@ -62,15 +73,29 @@ private:
     QTextBrowser *m_topic = nullptr;
 };
 
-// The program's help viewer behind the platform's seam: one HelpWindow.
+// Where a window of `size` goes beside the window it was called from (its
+// frame): to the right of it, else to the left, else centred on the screen's
+// free area.
+QRect placeBeside(const QRect &caller, const QSize &size, const QRect &screen);
+
+// The program's help viewer behind the platform's seam: one HelpWindow,
+// which opens where the user last had it (remembered in the settings), or
+// beside the window that called it the first time.
 class HelpBrowser final : public platform::HelpViewer
 {
 public:
+    explicit HelpBrowser(platform::Settings *settings = nullptr);
     ~HelpBrowser() override;
     void show(const QString &helpFile, QWidget *owner, Command command) override;
     HelpWindow *window() const { return m_window; }
 
+    // The setting that keeps the viewer's size and place.
+    static QString placeSetting();
+
 private:
+    void rememberPlace();
+
+    platform::Settings *m_settings;
     QPointer<HelpWindow> m_window;
 };
 
