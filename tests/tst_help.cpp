@@ -110,8 +110,8 @@ void TestHelp::indexFilterNarrowsAsTyped_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("shown");
     QTest::newRow("accents ignored") << QStringLiteral("rejstrik") << QStringList{QStringLiteral("rejstřík")};
-    QTest::newRow("case ignored") << QStringLiteral("TISK")
-                                  << QStringList{QStringLiteral("tisk"), QStringLiteral("tiskárna")};
+    QTest::newRow("case ignored") << QStringLiteral(
+        "TISK") << QStringList{QStringLiteral("tisk"), QStringLiteral("tisk poznámky"), QStringLiteral("tiskárna")};
     QTest::newRow("as written") << QStringLiteral("česká") << QStringList{QStringLiteral("česká abeceda")};
     QTest::newRow("nothing") << QStringLiteral("xyz") << QStringList();
 }
@@ -126,6 +126,19 @@ void TestHelp::indexFilterNarrowsAsTyped()
     QCOMPARE(window.tabs()->tabText(window.tabs()->currentIndex()), QStringLiteral("Rejstřík"));
     // The empty keyword: the whole index.
     QTRY_VERIFY(window.shownKeywords().size() >= 30);
+    // In Czech order: č after c and before d, ch after h, ř after r.
+    const QStringList all = window.shownKeywords();
+    const auto before = [&all](const char *first, const char *second) {
+        const qsizetype a = all.indexOf(QString::fromUtf8(first));
+        const qsizetype b = all.indexOf(QString::fromUtf8(second));
+        return a >= 0 && b >= 0 && a < b;
+    };
+    QVERIFY(before("česká abeceda", "Databáze (nabídka)"));
+    QVERIFY(before("adresáře", "česká abeceda"));
+    QVERIFY(before("rychlé hledání", "řazení"));
+    QVERIFY(before("řazení", "spuštění"));
+    QVERIFY(before("hledání", "chyby"));
+    QVERIFY(before("záloha databáze", "Záznam (nabídka)"));
     for (const QChar c : typed)
         window.indexFilter()->insert(QString(c));
     QStringList got = window.shownKeywords();
@@ -162,10 +175,10 @@ void TestHelp::oneViewerThatOutlivesItsCaller()
     zorvatel::help::HelpBrowser browser;
     auto caller = std::make_unique<QWidget>();
     caller->show();
-    browser.show(helpFile, caller.get(), HelpViewer::Command::Contents);
+    browser.show(helpFile, caller.get(), HelpViewer::Command::Contents, {});
     HelpWindow *window = browser.window();
     QVERIFY(window && window->isVisible());
-    browser.show(helpFile, caller.get(), HelpViewer::Command::PartialKey);
+    browser.show(helpFile, caller.get(), HelpViewer::Command::PartialKey, {});
     QCOMPARE(browser.window(), window);
     QCOMPARE(window->tabs()->tabText(window->tabs()->currentIndex()), QStringLiteral("Rejstřík"));
     caller.reset();
@@ -188,7 +201,7 @@ void TestHelp::viewerRemembersItsPlace()
         QWidget caller;
         caller.setGeometry(0, 0, 200, 150);
         caller.show();
-        browser.show(helpFile, &caller, HelpViewer::Command::PartialKey);
+        browser.show(helpFile, &caller, HelpViewer::Command::PartialKey, {});
         const QRect free = caller.screen()->availableGeometry();
         QVERIFY(free.contains(browser.window()->geometry()));
         QCOMPARE(browser.window()->geometry(), placeBeside(caller.frameGeometry(), browser.window()->size(), free));
@@ -197,12 +210,12 @@ void TestHelp::viewerRemembersItsPlace()
         QVERIFY(!settings.value(zorvatel::help::HelpBrowser::placeSetting()).isEmpty());
         QTRY_VERIFY(!browser.window());
         // Opened again by the same program, or by the next one: where it was.
-        browser.show(helpFile, &caller, HelpViewer::Command::Contents);
+        browser.show(helpFile, &caller, HelpViewer::Command::Contents, {});
         QCOMPARE(browser.window()->geometry(), moved);
         browser.window()->setGeometry(moved.translated(10, 10));
     }
     zorvatel::help::HelpBrowser next(&settings);
-    next.show(helpFile, nullptr, HelpViewer::Command::Contents);
+    next.show(helpFile, nullptr, HelpViewer::Command::Contents, {});
     QCOMPARE(next.window()->geometry(), moved.translated(10, 10));
 }
 

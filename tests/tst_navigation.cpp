@@ -683,6 +683,16 @@ void TestNavigation::helpCommandsReachTheViewer()
     action(ministries, QStringLiteral("mnuHelp"))->trigger();
     QCOMPARE(viewer.requests.last(), helpFile + QStringLiteral("|contents"));
     QVERIFY(m_services->messageBoxes.shown.isEmpty());
+
+    // F1 in a window of its own: the index at that window's keyword.
+    action(ministries, QStringLiteral("mnuPoznamky"))->trigger();
+    QWidget *notes = m_shell->windows().find(WindowKind::Notes);
+    QVERIFY(notes);
+    notes->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(notes));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    QCOMPARE(viewer.requests.last(), helpFile + QStringLiteral("|index|poznámky"));
+    QCOMPARE(viewer.owners.last(), notes);
 }
 
 void TestNavigation::helpWithoutAFileSaysSo()

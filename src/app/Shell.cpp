@@ -1,6 +1,7 @@
 #include "app/Shell.h"
 
 #include "app/ChooserWindow.h"
+#include "app/HelpKeywords.h"
 #include "app/LogoWindow.h"
 #include "app/PauseWindow.h"
 #include "app/SplashWindow.h"
@@ -28,6 +29,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
+#include <QShortcut>
 
 namespace zorvatel::app {
 
@@ -43,6 +45,18 @@ Shell::Shell(const platform::Services &services, QObject *parent)
 }
 
 QWidget *Shell::createWindow(WindowKind kind)
+{
+    QWidget *window = makeWindow(kind);
+    if (!directoryOf(kind)) {
+        auto *help = new QShortcut(QKeySequence::HelpContents, window);
+        connect(help, &QShortcut::activated, window, [this, window, kind] {
+            showHelp(*window, platform::HelpViewer::Command::PartialKey, helpKeyword(kind));
+        });
+    }
+    return window;
+}
+
+QWidget *Shell::makeWindow(WindowKind kind)
 {
     switch (kind) {
     case WindowKind::Logo: {
@@ -137,7 +151,7 @@ QWidget *Shell::createDirectoryWindow(DirectoryId id)
     return window;
 }
 
-void Shell::showHelp(directories::DirectoryWindow &window, platform::HelpViewer::Command command)
+void Shell::showHelp(QWidget &window, platform::HelpViewer::Command command, const QString &keyword)
 {
     const QString path = m_services.helpFile ? m_services.helpFile->path() : QString();
     if (path.isEmpty()) {
@@ -150,7 +164,7 @@ void Shell::showHelp(directories::DirectoryWindow &window, platform::HelpViewer:
         return;
     }
     if (m_services.helpViewer)
-        m_services.helpViewer->show(path, &window, command);
+        m_services.helpViewer->show(path, &window, command, keyword);
 }
 
 void Shell::showDial(directories::DirectoryWindow &window)

@@ -44,13 +44,16 @@ public:
     bool isRouted(Command command) const { return m_routes.count(command) > 0; }
 
 private:
+    // A window of the kind; every window but a directory window opens the
+    // help index at its own keyword with F1.
     QWidget *createWindow(WindowKind kind);
+    QWidget *makeWindow(WindowKind kind);
     QWidget *createDirectoryWindow(directories::DirectoryId id);
     void addRoutes();
     void addMenus(directories::DirectoryWindow *window);
-    // The help file at its contents or its index, or the message that there
-    // is none.
-    void showHelp(directories::DirectoryWindow &window, platform::HelpViewer::Command command);
+    // The help file at its contents or its index (with a keyword typed in),
+    // or the message that there is none.
+    void showHelp(QWidget &window, platform::HelpViewer::Command command, const QString &keyword = {});
     // The directory window's dial dialog, owned by it.
     void showDial(directories::DirectoryWindow &window);
     // The record the window shows, kept as a note.

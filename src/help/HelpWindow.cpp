@@ -3,6 +3,7 @@
 #include "help/IndexFilter.h"
 #include "platform/CzechTexts.h"
 #include "platform/Settings.h"
+#include "store/CzechCollation.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -30,7 +31,8 @@ namespace zorvatel::help {
 
 namespace {
 
-// Keywords that begin with the filter, case and accents not counted.
+// Keywords that begin with the filter, case and accents not counted, in
+// Czech order.
 class KeywordFilter : public QSortFilterProxyModel
 {
 public:
@@ -47,6 +49,13 @@ protected:
     {
         const QString keyword = sourceModel()->index(row, 0, parent).data().toString();
         return m_prefix.isEmpty() || indexKey(keyword).startsWith(m_prefix);
+    }
+
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override
+    {
+        return store::CzechCollation::instance().compare(left.data().toString().toStdString(),
+                                                         right.data().toString().toStdString())
+            < 0;
     }
 
 private:
@@ -102,6 +111,9 @@ HelpWindow::HelpWindow(QWidget *parent)
     m_index->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_keywords = new KeywordFilter(this);
     m_index->setModel(m_keywords);
+    connect(m_keywords, &QAbstractItemModel::rowsInserted, this, &HelpWindow::showPendingKeyword);
+    connect(m_keywords, &QAbstractItemModel::modelReset, this, &HelpWindow::showPendingKeyword);
+    connect(m_keywords, &QAbstractItemModel::layoutChanged, this, &HelpWindow::showPendingKeyword);
     indexLayout->addWidget(filterLabel);
     indexLayout->addWidget(m_filter);
     indexLayout->addWidget(m_index);
@@ -172,6 +184,7 @@ bool HelpWindow::load(const QString &helpFile)
 
     QHelpIndexModel *index = m_engine->indexModel();
     m_keywords->setSourceModel(index);
+    m_keywords->sort(0);
     index->createIndex(QString());
 
     QHelpSearchEngine *search = m_engine->searchEngine();
@@ -196,7 +209,7 @@ bool HelpWindow::load(const QString &helpFile)
     return true;
 }
 
-void HelpWindow::open(const QString &helpFile, platform::HelpViewer::Command command)
+void HelpWindow::open(const QString &helpFile, platform::HelpViewer::Command command, const QString &keyword)
 {
     const bool loaded = load(helpFile);
     if (command == platform::HelpViewer::Command::Contents) {
@@ -204,11 +217,25 @@ void HelpWindow::open(const QString &helpFile, platform::HelpViewer::Command com
         if (loaded)
             showContentsTopic();
     } else {
-        // An empty keyword: the whole index, ready to be narrowed.
+        // The keyword typed in (empty: the whole index), ready to be
+        // narrowed or widened; its topic shown when there is one.
         m_tabs->setCurrentWidget(m_indexPage);
-        m_filter->clear();
+        m_filter->setText(keyword);
         m_filter->setFocus();
+        m_pendingKeyword = loaded && !keyword.isEmpty();
+        showPendingKeyword();
     }
+}
+
+void HelpWindow::showPendingKeyword()
+{
+    // The index is made in the background: its first match is shown once
+    // it is there.
+    if (!m_pendingKeyword || m_keywords->rowCount() == 0)
+        return;
+    m_pendingKeyword = false;
+    m_index->setCurrentIndex(m_keywords->index(0, 0));
+    showKeyword(m_index->currentIndex());
 }
 
 void HelpWindow::showContentsTopic()
@@ -280,7 +307,7 @@ void HelpBrowser::rememberPlace()
         m_settings->setValue(placeSetting(), QString::fromLatin1(m_window->saveGeometry().toBase64()));
 }
 
-void HelpBrowser::show(const QString &helpFile, QWidget *owner, Command command)
+void HelpBrowser::show(const QString &helpFile, QWidget *owner, Command command, const QString &keyword)
 {
     // The viewer lives on its own: it does not close with the window that
     // asked for it.
@@ -305,7 +332,7 @@ void HelpBrowser::show(const QString &helpFile, QWidget *owner, Command command)
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
-    m_window->open(helpFile, command);
+    m_window->open(helpFile, command, keyword);
 }
 
 } // namespace zorvatel::help

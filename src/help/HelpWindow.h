@@ -35,7 +35,8 @@ public:
 
     // Opens the help file (again, when it is another one) and shows it as
     // the command asks; a file that cannot be read is said in the topic pane.
-    void open(const QString &helpFile, platform::HelpViewer::Command command);
+    // The index shows the keywords that begin with `keyword`.
+    void open(const QString &helpFile, platform::HelpViewer::Command command, const QString &keyword = {});
 
     QLineEdit *indexFilter() const { return m_filter; }
     QListView *indexList() const { return m_index; }
@@ -58,6 +59,7 @@ protected:
 private:
     bool load(const QString &helpFile);
     void showContentsTopic();
+    void showPendingKeyword();
 
     std::unique_ptr<QTemporaryDir> m_collection;
     QHelpEngine *m_engine = nullptr;
@@ -71,6 +73,7 @@ private:
     QListView *m_index = nullptr;
     QSortFilterProxyModel *m_keywords = nullptr;
     QTextBrowser *m_topic = nullptr;
+    bool m_pendingKeyword = false;
 };
 
 // Where a window of `size` goes beside the window it was called from (its
@@ -86,7 +89,7 @@ class HelpBrowser final : public platform::HelpViewer
 public:
     explicit HelpBrowser(platform::Settings *settings = nullptr);
     ~HelpBrowser() override;
-    void show(const QString &helpFile, QWidget *owner, Command command) override;
+    void show(const QString &helpFile, QWidget *owner, Command command, const QString &keyword) override;
     HelpWindow *window() const { return m_window; }
 
     // The setting that keeps the viewer's size and place.

@@ -92,13 +92,15 @@ public:
     int result = 0;
 };
 
-// Keeps every request to the help viewer as "file|contents" or "file|index".
+// Keeps every request to the help viewer as "file|contents" or
+// "file|index", the latter with "|keyword" when one was given.
 class RecordingHelpViewer final : public platform::HelpViewer
 {
 public:
-    void show(const QString &helpFile, QWidget *owner, Command command) override
+    void show(const QString &helpFile, QWidget *owner, Command command, const QString &keyword) override
     {
-        requests << helpFile + (command == Command::Contents ? QStringLiteral("|contents") : QStringLiteral("|index"));
+        requests << helpFile + (command == Command::Contents ? QStringLiteral("|contents") : QStringLiteral("|index"))
+                + (keyword.isEmpty() ? QString() : QLatin1Char('|') + keyword);
         owners << owner;
     }
     QStringList requests;
