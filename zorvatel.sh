@@ -18,6 +18,9 @@ packages=(
     qt6-tools-dev qt6-documentation-tools
     libsqlite3-dev libicu-dev libcups2-dev libglib2.0-dev
     fonts-liberation2 fonts-dejavu-core
+    # Liberation Sans Narrow, for a long instruction where the design's
+    # narrower classic face left room that Liberation Sans does not.
+    fonts-liberation
     clang-format
     # The tests print through a CUPS server of their own and read the pages.
     cups-daemon cups-client poppler-utils

@@ -187,9 +187,12 @@ void TestPackage::packageAndMetadataValidate()
 
     // What it needs comes from Debian, nothing of it bundled.
     const Run depends = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), m_deb, QStringLiteral("Depends")});
+    QStringList needed;
+    for (const QString &dependency : depends.output.split(QLatin1Char(',')))
+        needed << dependency.trimmed().section(QLatin1Char(' '), 0, 0);
     for (const char *package : {"libqt6widgets6", "libqt6help6", "libsqlite3-0", "libicu72", "libcups2", "libglib2.0-0",
-                                "libqt6sql6-sqlite", "qt6-translations-l10n", "fonts-liberation2"})
-        QVERIFY2(depends.output.contains(QString::fromLatin1(package)), qPrintable(depends.output));
+                                "libqt6sql6-sqlite", "qt6-translations-l10n", "fonts-liberation2", "fonts-liberation"})
+        QVERIFY2(needed.contains(QString::fromLatin1(package)), qPrintable(depends.output));
     const Run contents = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), m_deb});
     QVERIFY2(!contents.output.contains(QStringLiteral(".so")), qPrintable(contents.output));
 }

@@ -8,6 +8,11 @@ namespace zorvatel::platform {
 
 namespace {
 
+QString arialNarrow()
+{
+    return QStringLiteral("Arial Narrow");
+}
+
 void registerSubstitutes()
 {
     static std::once_flag once;
@@ -17,12 +22,20 @@ void registerSubstitutes()
         const QStringList serif{QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif"),
                                 QStringLiteral("Noto Serif")};
         QFont::insertSubstitutions(msSansSerif(), sans);
+        QFont::insertSubstitutions(arialNarrow(),
+                                   {QStringLiteral("Liberation Sans Narrow"), QStringLiteral("DejaVu Sans Condensed")});
         QFont::insertSubstitutions(arial(), sans);
         QFont::insertSubstitutions(timesNewRomanCe(), serif);
     });
 }
 
 } // namespace
+
+QString narrowFace(const QString &family)
+{
+    registerSubstitutes();
+    return family == msSansSerif() || family == arial() ? arialNarrow() : family;
+}
 
 QString msSansSerif()
 {

@@ -10,6 +10,10 @@ namespace zorvatel::platform {
 // free face, so the designed names can stay in the code.
 QFont designedFont(const QString &family, qreal points, bool bold = false, bool underline = false);
 
+// The narrow cut of a face the windows name ("Arial Narrow" for the sans
+// faces); the face itself when it has none.
+QString narrowFace(const QString &family);
+
 QString msSansSerif();
 QString arial();
 QString timesNewRomanCe();

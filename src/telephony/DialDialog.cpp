@@ -102,6 +102,8 @@ DialDialog::DialDialog(DialKind kind, platform::Telephony *telephony, platform::
     advice->setWordWrap(true);
     advice->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     twips.place(advice, 120, 720, 3855, 615);
+    // Down to the number's caption, if its lines need it.
+    widgets::fitWrappedText(advice, twips.toPixels(1440));
 
     auto *numberLabel = new QLabel(QStringLiteral("Telefonní číslo :"), this);
     numberLabel->setObjectName(QStringLiteral("Label1"));

@@ -1,5 +1,6 @@
 #include "widgets/WindowKit.h"
 
+#include "platform/Fonts.h"
 #include "platform/Twips.h"
 
 #include <QGuiApplication>
@@ -30,6 +31,25 @@ void fitToText(QLabel *label)
     else
         box.setWidth(needed);
     label->setGeometry(box);
+}
+
+void fitWrappedText(QLabel *label, int bottom)
+{
+    const auto fits = [label, bottom] {
+        const int needed = label->heightForWidth(label->width());
+        if (needed <= label->height())
+            return true;
+        if (label->y() + needed > bottom)
+            return false;
+        label->resize(label->width(), needed);
+        return true;
+    };
+    if (fits())
+        return;
+    QFont narrow = label->font();
+    narrow.setFamily(platform::narrowFace(narrow.family()));
+    label->setFont(narrow);
+    fits();
 }
 
 QLabel *addPicture(QWidget *parent, const QString &name, const QString &resource, const platform::Twips &twips,

@@ -26,6 +26,12 @@ void centreOnScreen(QWidget *window);
 // show its whole text, away from the side it is aligned to.
 void fitToText(QLabel *label);
 
+// A word-wrapped label keeps its designed box, but may grow down to `bottom`
+// (in pixels: the room the design leaves below it) when its text needs more
+// lines; should that not be enough, it takes the narrow cut of its face,
+// whose widths are closer to the classic faces the windows were designed in.
+void fitWrappedText(QLabel *label, int bottom);
+
 // A picture stretched to its designed box, in twips.
 QLabel *addPicture(QWidget *parent, const QString &name, const QString &resource, const platform::Twips &twips,
                    double left, double top, double width, double height);
