@@ -47,6 +47,7 @@ private Q_SLOTS:
     void missingHelpFileIsSaidInTheViewer();
     void oneViewerThatOutlivesItsCaller();
     void viewerRemembersItsPlace();
+    void settingsAreKeptInTheirFile();
     void linksGetTheirScheme_data();
     void linksGetTheirScheme();
     void toolsStartThroughTheDesktop();
@@ -217,6 +218,19 @@ void TestHelp::viewerRemembersItsPlace()
     zorvatel::help::HelpBrowser next(&settings);
     next.show(helpFile, nullptr, HelpViewer::Command::Contents, {});
     QCOMPARE(next.window()->geometry(), moved.translated(10, 10));
+}
+
+// What the program remembers goes where the manual page says.
+void TestHelp::settingsAreKeptInTheirFile()
+{
+    QTemporaryDir config;
+    const QByteArray before = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    zorvatel::platform::UserSettings settings;
+    settings.setValue(zorvatel::help::HelpBrowser::placeSetting(), QStringLiteral("x"));
+    QCOMPARE(settings.value(zorvatel::help::HelpBrowser::placeSetting()), QStringLiteral("x"));
+    qputenv("XDG_CONFIG_HOME", before);
+    QVERIFY(QFile::exists(config.filePath(QStringLiteral("Zorvatel/Zorvatel.ini"))));
 }
 
 void TestHelp::linksGetTheirScheme_data()

@@ -11,6 +11,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace zorvatel::store;
 
 namespace {
@@ -47,6 +51,7 @@ private Q_SLOTS:
     void aBackupIsConsistentWhileAnotherProgramWrites();
     void onlyTheTenNewestCopiesAreKept();
     void restoreBringsBackACopyAndKeepsTheReplacedNotes();
+    void aCopyCutShortLeavesNothingBehind();
     void anInstalledCopyKeepsEachUsersNotesInTheirDataFolder();
 
 private:
@@ -152,6 +157,47 @@ void TestNotesStore::onlyTheTenNewestCopiesAreKept()
     QCOMPARE(copies.at(1), made.at(9));
     QCOMPARE(copies.last(), made.at(1));
     QVERIFY(!QFile::exists(made.first()));
+}
+
+// A process killed in the middle of a copy leaves the unfinished file and
+// its journal; the next copy, or the program's next start, clears them.
+void TestNotesStore::aCopyCutShortLeavesNothingBehind()
+{
+    QVERIFY(QDir().mkpath(m_folder));
+    const QString part = QDir(m_folder).filePath(QStringLiteral("zorpoz-2026-12-01-080000.mdb.part"));
+    const pid_t child = fork();
+    if (child == 0) {
+        sqlite3 *db = nullptr;
+        sqlite3_open(part.toUtf8().constData(), &db);
+        sqlite3_exec(db, "CREATE TABLE T (X); BEGIN; INSERT INTO T VALUES (randomblob(100000))", nullptr, nullptr,
+                     nullptr);
+        _exit(0); // killed before it could finish
+    }
+    QVERIFY(child > 0);
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(QFile::exists(part));
+    QVERIFY(QFile::exists(part + QStringLiteral("-journal")));
+    const QString unrelated = QDir(m_folder).filePath(QStringLiteral("jiný.mdb.part"));
+    QFile other(unrelated);
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.close();
+
+    NotesBackup::removeLeftovers(m_folder);
+    QVERIFY(!QFile::exists(part));
+    QVERIFY(!QFile::exists(part + QStringLiteral("-journal")));
+    QVERIFY(QFile::exists(unrelated));
+
+    // And before every copy.
+    QFile again(part);
+    QVERIFY(again.open(QIODevice::WriteOnly));
+    again.close();
+    NotesBackup backup(m_path);
+    QVERIFY(!backup.backUp(m_folder, QDateTime(QDate(2026, 12, 2), QTime(8, 0))).isEmpty());
+    QVERIFY(!QFile::exists(part));
+    QStringList left = QDir(m_folder).entryList(QDir::Files);
+    left.sort();
+    QCOMPARE(left, (QStringList{QStringLiteral("jiný.mdb.part"), QStringLiteral("zorpoz-2026-12-02-080000.mdb")}));
 }
 
 void TestNotesStore::restoreBringsBackACopyAndKeepsTheReplacedNotes()

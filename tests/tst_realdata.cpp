@@ -3,6 +3,7 @@
 #include "Builder.h"
 #include "directories/Catalogue.h"
 #include "directories/DirectoryWindow.h"
+#include "directories/RecordText.h"
 #include "store/RecordSet.h"
 #include "store/RecordTable.h"
 #include "widgets/DataCombo.h"
@@ -437,6 +438,18 @@ void TestRealData::aCopiedRecordIsTextAndAVCard()
     QCOMPARE(parseVCard(bankCard).value(QStringLiteral("FN")), QStringLiteral("Komerční banka, a.s."));
     for (const QByteArray &line : bankCard.split('\n'))
         QVERIFY(line.size() <= 76);
+
+    // Control characters in a value: line breaks of every kind escaped,
+    // the rest left out; a content line holds none of them.
+    const QByteArray odd = zorvatel::directories::RecordText::vCard(
+        directory(DirectoryId::Ministerstva),
+        {QStringLiteral("A\rB\u0000C\u001BD\u007FE\u0085F\tG"), QStringLiteral("ulice\u2028dvůr"), QString(), QString(),
+         QString(), QString(), QString()});
+    const QByteArray withoutLineEnds = QByteArray(odd).replace("\r\n", "");
+    for (const char c : withoutLineEnds)
+        QVERIFY2((uchar(c) >= 0x20 && c != 0x7f) || c == '\t', qPrintable(QString::number(uchar(c), 16)));
+    QCOMPARE(parseVCard(odd).value(QStringLiteral("FN")), QStringLiteral("A\nBCDEF\tG"));
+    QVERIFY(odd.contains("ulice\\ndvůr"));
 }
 
 QTEST_MAIN(TestRealData)

@@ -416,6 +416,7 @@ void Shell::openChosen()
 
 void Shell::start()
 {
+    notes::BackupWindow::removeLeftovers(m_services);
     m_windows.show(WindowKind::Logo);
 }
 

@@ -8,15 +8,27 @@ namespace zorvatel::directories::RecordText {
 
 namespace {
 
-// A text value as vCard writes it: \ , ; and line breaks escaped.
-QString escaped(QString value)
+// A text value as vCard writes it: \ , ; and line breaks (CR LF, a lone
+// CR or LF, the Unicode line and paragraph separators) escaped; other
+// control characters, which a content line may not hold, dropped.
+QString escaped(const QString &value)
 {
-    value.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    value.replace(QLatin1Char(','), QStringLiteral("\\,"));
-    value.replace(QLatin1Char(';'), QStringLiteral("\\;"));
-    value.replace(QStringLiteral("\r\n"), QStringLiteral("\\n"));
-    value.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
-    return value;
+    QString out;
+    out.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c == u'\\' || c == u',' || c == u';') {
+            out += QLatin1Char('\\');
+            out += c;
+        } else if (c == u'\r' || c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
+            if (c == u'\r' && i + 1 < value.size() && value.at(i + 1) == u'\n')
+                ++i;
+            out += QStringLiteral("\\n");
+        } else if (c == u'\t' || c.category() != QChar::Other_Control) {
+            out += c;
+        }
+    }
+    return out;
 }
 
 // A content line folded after at most 75 octets, never inside a character.

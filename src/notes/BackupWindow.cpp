@@ -92,6 +92,12 @@ BackupWindow::BackupWindow(const platform::Services &services, QWidget *parent)
     backUpButton->setFocus();
 }
 
+void BackupWindow::removeLeftovers(const platform::Services &services)
+{
+    if (services.settings)
+        store::NotesBackup::removeLeftovers(services.settings->value(folderSetting));
+}
+
 QString BackupWindow::folder() const
 {
     return m_services.settings ? m_services.settings->value(folderSetting) : QString();

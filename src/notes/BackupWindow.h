@@ -27,6 +27,8 @@ public:
     explicit BackupWindow(const platform::Services &services, QWidget *parent = nullptr);
 
     QString folder() const;
+    // Clears what a copy cut short left in the remembered folder.
+    static void removeLeftovers(const platform::Services &services);
     QListWidget *copiesList() const { return m_copies; }
     QLabel *statusLabel() const { return m_status; }
 

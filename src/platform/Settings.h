@@ -13,7 +13,7 @@ public:
     virtual void setValue(const QString &name, const QString &value) = 0;
 };
 
-// Kept in the user's configuration folder (~/.config/Zorvatel/Zorvatel.conf).
+// Kept in the user's configuration folder (~/.config/Zorvatel/Zorvatel.ini).
 class UserSettings final : public Settings
 {
 public:

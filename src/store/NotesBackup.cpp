@@ -78,8 +78,23 @@ bool NotesBackup::open()
     return m_db != nullptr;
 }
 
+void NotesBackup::removeLeftovers(const QString &folder)
+{
+    if (folder.isEmpty())
+        return;
+    static const QRegularExpression leftover(
+        QStringLiteral("^%1-.*\\.mdb\\.part(-journal|-wal|-shm)?$").arg(QRegularExpression::escape(baseName())));
+    const QDir dir(folder);
+    const QStringList all = dir.entryList({baseName() + QStringLiteral("-*.mdb.part*")}, QDir::Files);
+    for (const QString &file : all) {
+        if (leftover.match(file).hasMatch())
+            QFile::remove(dir.filePath(file));
+    }
+}
+
 QString NotesBackup::copyInto(const QString &folder, const QString &prefix, const QDateTime &now)
 {
+    removeLeftovers(folder);
     if (!open())
         return {};
     if (!QDir().mkpath(folder)) {

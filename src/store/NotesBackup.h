@@ -28,6 +28,10 @@ public:
     // failure (when nothing has been replaced).
     QString restore(const QString &copy, const QString &folder, const QDateTime &now);
 
+    // Removes what a copy cut short (the program killed, the disk full)
+    // left in the folder: its unfinished file and that file's journal.
+    static void removeLeftovers(const QString &folder);
+
     // The copies in a folder, newest first.
     static QStringList copies(const QString &folder);
     // When a copy was taken, from its name; invalid for any other file.
