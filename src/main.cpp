@@ -40,8 +40,8 @@ int main(int argc, char *argv[])
     zorvatel::platform::SystemClock clock;
     zorvatel::platform::DesktopTelephony telephony;
     zorvatel::platform::UserSettings settings;
-    zorvatel::help::HelpBrowser helpViewer(&settings);
     zorvatel::platform::DesktopLauncher launcher;
+    zorvatel::help::HelpBrowser helpViewer(&settings, &launcher);
     zorvatel::platform::QtFolderChooser folderChooser;
 
     zorvatel::platform::Services services;

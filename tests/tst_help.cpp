@@ -45,6 +45,7 @@ private Q_SLOTS:
     void indexFilterNarrowsAsTyped();
     void keywordOpensItsTopic();
     void missingHelpFileIsSaidInTheViewer();
+    void viewerShowsOnlyItsOwnPages();
     void oneViewerThatOutlivesItsCaller();
     void viewerRemembersItsPlace();
     void settingsAreKeptInTheirFile();
@@ -171,6 +172,47 @@ void TestHelp::missingHelpFileIsSaidInTheViewer()
     QVERIFY(window.isOpen());
 }
 
+// A link in a topic leads to another topic, or to the desktop's browser for
+// a web page; nothing else opens, and no local file is read.
+void TestHelp::viewerShowsOnlyItsOwnPages()
+{
+    HelpWindow window;
+    window.show();
+    window.open(helpFile, HelpViewer::Command::Contents);
+    QSignalSpy web(&window, &HelpWindow::webPageRequested);
+    const QUrl contents = window.topic()->source();
+    QCOMPARE(contents.scheme(), QStringLiteral("qthelp"));
+    const QString shown = window.topic()->toPlainText();
+    QVERIFY(shown.contains(QStringLiteral("obsah nápovědy")));
+
+    for (const char *link : {"file:///etc/passwd", "javascript:alert(1)", "smb://host/share", "mailto:a@example.org",
+                             "http://", "/etc/passwd"}) {
+        window.topic()->setSource(QUrl(QString::fromLatin1(link)));
+        QCOMPARE(window.topic()->source(), contents);
+        QCOMPARE(window.topic()->toPlainText(), shown);
+    }
+    QCOMPARE(web.size(), 0);
+    window.topic()->setSource(QUrl(QStringLiteral("https://www.example.org/zorvatel")));
+    QCOMPARE(web.size(), 1);
+    QCOMPARE(web.at(0).at(0).toUrl(), QUrl(QStringLiteral("https://www.example.org/zorvatel")));
+    QCOMPARE(window.topic()->toPlainText(), shown);
+    // A topic of its own still opens.
+    window.topic()->setSource(contents.resolved(QUrl(QStringLiteral("tisk.html"))));
+    QVERIFY(window.topic()->toPlainText().startsWith(QStringLiteral("Tisk záznamu")));
+    // A picture from outside the help file is not read.
+    QVERIFY(window.topic()
+                ->loadResource(QTextDocument::ImageResource, QUrl::fromLocalFile(QStringLiteral("/etc/passwd")))
+                .isNull());
+
+    // The viewer behind the seam hands the web page to the launcher.
+    TestServices services(m_dir.path());
+    zorvatel::help::HelpBrowser browser(nullptr, &services.launcher);
+    browser.show(helpFile, nullptr, HelpViewer::Command::Contents, {});
+    browser.window()->topic()->setSource(QUrl(QStringLiteral("https://www.example.org/")));
+    browser.window()->topic()->setSource(QUrl(QStringLiteral("file:///etc/passwd")));
+    QCOMPARE(services.launcher.opened, QStringList{QStringLiteral("https://www.example.org/")});
+}
+
 void TestHelp::oneViewerThatOutlivesItsCaller()
 {
     zorvatel::help::HelpBrowser browser;
@@ -242,15 +284,30 @@ void TestHelp::linksGetTheirScheme_data()
     QTest::newRow("bare host") << QStringLiteral("mzd.gov.cz") << QStringLiteral("https://mzd.gov.cz");
     QTest::newRow("www") << QStringLiteral("www.mdcr.cz") << QStringLiteral("https://www.mdcr.cz");
     QTest::newRow("with scheme") << QStringLiteral("http://www.mfcr.cz") << QStringLiteral("http://www.mfcr.cz");
-    QTest::newRow("mail") << QStringLiteral("mailto:zorvatel@example.org")
-                          << QStringLiteral("mailto:zorvatel@example.org");
+    QTest::newRow("secure, with a path") << QStringLiteral(" https://mzd.gov.cz/kontakty/ ")
+                                         << QStringLiteral("https://mzd.gov.cz/kontakty/");
+    QTest::newRow("bare host, with a path")
+        << QStringLiteral("mzd.gov.cz/kontakty") << QStringLiteral("https://mzd.gov.cz/kontakty");
+    QTest::newRow("scheme in capitals") << QStringLiteral("HTTPS://WWW.MFCR.CZ")
+                                        << QStringLiteral("https://www.mfcr.cz");
+    // Nothing else opens from a record.
+    QTest::newRow("script") << QStringLiteral("javascript:alert(1)") << QString();
+    QTest::newRow("local file") << QStringLiteral("file:///etc/passwd") << QString();
+    QTest::newRow("share") << QStringLiteral("smb://host/share") << QString();
+    QTest::newRow("mail") << QStringLiteral("mailto:zorvatel@example.org") << QString();
+    QTest::newRow("data") << QStringLiteral("data:text/html,<script>alert(1)</script>") << QString();
+    QTest::newRow("ftp") << QStringLiteral("ftp://ftp.example.org") << QString();
+    QTest::newRow("no host") << QStringLiteral("http://") << QString();
+    QTest::newRow("a path alone") << QStringLiteral("/etc/passwd") << QString();
+    QTest::newRow("spaces inside") << QStringLiteral("mzd gov cz") << QString();
 }
 
 void TestHelp::linksGetTheirScheme()
 {
     QFETCH(QString, text);
     QFETCH(QString, target);
-    QCOMPARE(zorvatel::platform::linkTarget(text), target);
+    const QUrl page = zorvatel::platform::webPage(text);
+    QCOMPARE(page.isValid() ? page.toString() : QString(), target);
 }
 
 void TestHelp::toolsStartThroughTheDesktop()

@@ -730,12 +730,23 @@ void TestNavigation::toolsAndWebLinksGoToTheDesktop()
     w->findChild<QPushButton *>(QStringLiteral("ARButton5"))->click();
     QCOMPARE(m_services->launcher.opened,
              (QStringList{QStringLiteral("https://mzd.gov.cz"), QStringLiteral("https://mzd.gov.cz")}));
-    // An empty address opens nothing.
+    // An empty address opens nothing, silently.
     w->box(QStringLiteral("Text2"))->clear();
     w->findChild<QPushButton *>(QStringLiteral("ARButton5"))->click();
-    QCOMPARE(m_services->launcher.opened.size(), 3);
-    QCOMPARE(m_services->launcher.opened.last(), QString());
+    QCOMPARE(m_services->launcher.opened.size(), 2);
     QVERIFY(m_services->messageBoxes.shown.isEmpty());
+    // Anything but a web page opens nothing either, and the user is told.
+    for (const QString &value : {QStringLiteral("javascript:alert(1)"), QStringLiteral("file:///etc/passwd"),
+                                 QStringLiteral("smb://host/share")}) {
+        w->box(QStringLiteral("Text2"))->setText(value);
+        QTest::mouseClick(w->box(QStringLiteral("Text2")), Qt::LeftButton);
+        w->findChild<QPushButton *>(QStringLiteral("ARButton5"))->click();
+    }
+    QCOMPARE(m_services->launcher.opened.size(), 2);
+    QCOMPARE(m_services->messageBoxes.shown.size(), 6);
+    QCOMPARE(
+        m_services->messageBoxes.shown.last().text,
+        QStringLiteral("Adresu „smb://host/share“ program neotevře: otevírá jen internetové stránky (http a https)."));
 }
 
 void TestNavigation::aboutOpensOnceAndDialsTheMaker()

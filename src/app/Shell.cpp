@@ -145,8 +145,20 @@ QWidget *Shell::createDirectoryWindow(DirectoryId id)
     connect(window, &directories::DirectoryWindow::dialRequested, window, [this, window] { showDial(*window); });
     connect(window, &directories::DirectoryWindow::webAddressRequested, window, [this, window] {
         const QLineEdit *address = window->box(QStringLiteral("Text2"));
-        if (m_services.launcher && address)
-            m_services.launcher->open(address->text());
+        if (!m_services.launcher || !address)
+            return;
+        const QUrl page = platform::webPage(address->text());
+        if (page.isValid()) {
+            m_services.launcher->openWebPage(page);
+        } else if (!address->text().trimmed().isEmpty()) {
+            // Only web pages open from a record: no files, shares or scripts.
+            m_services.messageBoxes->show(
+                window,
+                {QStringLiteral("Adresu „%1“ program neotevře: otevírá jen internetové stránky (http a https).")
+                     .arg(address->text().trimmed()),
+                 QStringLiteral("Zorvatel - upozornění"), platform::MessageIcon::Information,
+                 platform::MessageButtons::Ok});
+        }
     });
     return window;
 }

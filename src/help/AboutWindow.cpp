@@ -190,13 +190,13 @@ AboutWindow::AboutWindow(const platform::Services &services, QWidget *parent)
 void AboutWindow::openWeb()
 {
     if (m_services.launcher)
-        m_services.launcher->open(QString::fromUtf8(platform::makerWeb));
+        m_services.launcher->openWebPage(platform::webPage(QString::fromUtf8(platform::makerWeb)));
 }
 
 void AboutWindow::openMail()
 {
     if (m_services.launcher)
-        m_services.launcher->open(QStringLiteral("mailto:") + QString::fromUtf8(platform::makerMail));
+        m_services.launcher->openMail(QString::fromUtf8(platform::makerMail));
 }
 
 bool AboutWindow::eventFilter(QObject *watched, QEvent *event)

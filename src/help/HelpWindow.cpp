@@ -2,6 +2,7 @@
 
 #include "help/IndexFilter.h"
 #include "platform/CzechTexts.h"
+#include "platform/Launcher.h"
 #include "platform/Settings.h"
 #include "store/CzechCollation.h"
 
@@ -62,7 +63,15 @@ private:
     QString m_prefix;
 };
 
-// Shows the topics and pictures of the help file.
+bool isWebPage(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
+}
+
+// Shows the topics and pictures of the help file, and nothing else: a link
+// to a web page goes to the desktop's browser, any other link outside the
+// help file leads nowhere.
 class TopicBrowser : public QTextBrowser
 {
 public:
@@ -71,12 +80,22 @@ public:
     {
     }
     QHelpEngine *engine = nullptr;
+    std::function<void(const QUrl &)> openWebPage;
 
-    QVariant loadResource(int type, const QUrl &name) override
+    QVariant loadResource(int, const QUrl &name) override
     {
         if (engine && name.scheme() == QLatin1String("qthelp"))
             return engine->fileData(name);
-        return QTextBrowser::loadResource(type, name);
+        return {};
+    }
+
+protected:
+    void doSetSource(const QUrl &name, QTextDocument::ResourceType type) override
+    {
+        if (name.scheme() == QLatin1String("qthelp"))
+            QTextBrowser::doSetSource(name, type);
+        else if (isWebPage(name) && openWebPage)
+            openWebPage(name);
     }
 };
 
@@ -132,6 +151,7 @@ HelpWindow::HelpWindow(QWidget *parent)
     m_tabs->addTab(m_searchPage, QStringLiteral("Hledání"));
 
     auto *topic = new TopicBrowser(splitter);
+    topic->openWebPage = [this](const QUrl &page) { Q_EMIT webPageRequested(page); };
     m_topic = topic;
     m_topic->setObjectName(QStringLiteral("topic"));
     m_topic->setAccessibleName(QStringLiteral("Téma nápovědy"));
@@ -284,8 +304,9 @@ QRect placeBeside(const QRect &caller, const QSize &size, const QRect &screen)
     return centred;
 }
 
-HelpBrowser::HelpBrowser(platform::Settings *settings)
+HelpBrowser::HelpBrowser(platform::Settings *settings, platform::Launcher *launcher)
     : m_settings(settings)
+    , m_launcher(launcher)
 {
 }
 
@@ -318,6 +339,10 @@ void HelpBrowser::show(const QString &helpFile, QWidget *owner, Command command,
         m_window = new HelpWindow;
         m_window->setAttribute(Qt::WA_DeleteOnClose);
         QObject::connect(m_window, &HelpWindow::hiding, m_window, [this] { rememberPlace(); });
+        QObject::connect(m_window, &HelpWindow::webPageRequested, m_window, [this](const QUrl &page) {
+            if (m_launcher)
+                m_launcher->openWebPage(page);
+        });
         const QByteArray remembered =
             m_settings ? QByteArray::fromBase64(m_settings->value(placeSetting()).toLatin1()) : QByteArray();
         if (remembered.isEmpty() || !m_window->restoreGeometry(remembered)) {

@@ -17,8 +17,9 @@ class QTextBrowser;
 class QUrl;
 
 namespace zorvatel::platform {
+class Launcher;
 class Settings;
-}
+} // namespace zorvatel::platform
 
 namespace zorvatel::help {
 
@@ -52,6 +53,8 @@ public:
 Q_SIGNALS:
     // The window is about to hide (closed, or the program ending).
     void hiding();
+    // A topic's link to a web page was followed.
+    void webPageRequested(const QUrl &page);
 
 protected:
     void hideEvent(QHideEvent *event) override;
@@ -87,7 +90,7 @@ QRect placeBeside(const QRect &caller, const QSize &size, const QRect &screen);
 class HelpBrowser final : public platform::HelpViewer
 {
 public:
-    explicit HelpBrowser(platform::Settings *settings = nullptr);
+    explicit HelpBrowser(platform::Settings *settings = nullptr, platform::Launcher *launcher = nullptr);
     ~HelpBrowser() override;
     void show(const QString &helpFile, QWidget *owner, Command command, const QString &keyword) override;
     HelpWindow *window() const { return m_window; }
@@ -99,6 +102,7 @@ private:
     void rememberPlace();
 
     platform::Settings *m_settings;
+    platform::Launcher *m_launcher;
     QPointer<HelpWindow> m_window;
 };
 

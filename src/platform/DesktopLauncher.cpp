@@ -64,13 +64,17 @@ AppInfo findTool(Launcher::Tool tool)
 
 } // namespace
 
-QString linkTarget(const QString &text)
+QUrl webPage(const QString &text)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return {};
     static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
-    return scheme.match(trimmed).hasMatch() ? trimmed : QStringLiteral("https://") + trimmed;
+    const QUrl url(scheme.match(trimmed).hasMatch() ? trimmed : QStringLiteral("https://") + trimmed, QUrl::StrictMode);
+    const QString kind = url.scheme().toLower();
+    if (!url.isValid() || (kind != QLatin1String("http") && kind != QLatin1String("https")) || url.host().isEmpty())
+        return {};
+    return url;
 }
 
 QString DesktopLauncher::applicationFor(Tool tool)
@@ -87,11 +91,20 @@ void DesktopLauncher::start(Tool tool)
         g_app_info_launch(info.get(), nullptr, nullptr, nullptr);
 }
 
-void DesktopLauncher::open(const QString &target)
+void DesktopLauncher::openWebPage(const QUrl &page)
 {
-    const QString link = linkTarget(target);
-    if (!link.isEmpty())
-        QDesktopServices::openUrl(QUrl(link, QUrl::TolerantMode));
+    const QString kind = page.scheme().toLower();
+    if (page.isValid() && (kind == QLatin1String("http") || kind == QLatin1String("https")))
+        QDesktopServices::openUrl(page);
+}
+
+void DesktopLauncher::openMail(const QString &address)
+{
+    QUrl mail;
+    mail.setScheme(QStringLiteral("mailto"));
+    mail.setPath(address);
+    if (!address.isEmpty())
+        QDesktopServices::openUrl(mail);
 }
 
 } // namespace zorvatel::platform

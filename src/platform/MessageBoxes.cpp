@@ -40,14 +40,26 @@ MessageAnswer QtMessageBoxes::show(QWidget *parent, const Message &message)
     const QPointer<QMessageBox> box =
         new QMessageBox(toQt(message.icon), message.title.isEmpty() ? applicationTitle() : message.title, message.text,
                         QMessageBox::NoButton, parent);
-    QPushButton *ok = box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    if (message.buttons == MessageButtons::OkCancel)
+    box->setTextFormat(Qt::PlainText);
+    QPushButton *ok = nullptr;
+    QPushButton *discard = nullptr;
+    if (message.buttons == MessageButtons::RetryDiscardCancel) {
+        ok = box->addButton(QStringLiteral("&Zkusit znovu"), QMessageBox::AcceptRole);
+        discard = box->addButton(QStringLiteral("&Pokračovat bez uložení"), QMessageBox::DestructiveRole);
+    } else {
+        ok = box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    }
+    if (message.buttons != MessageButtons::Ok)
         box->addButton(QStringLiteral("Storno"), QMessageBox::RejectRole);
     box->setDefaultButton(ok);
     box->exec();
     if (!box)
         return MessageAnswer::Cancel;
-    const MessageAnswer answer = box->clickedButton() == ok ? MessageAnswer::Ok : MessageAnswer::Cancel;
+    MessageAnswer answer = MessageAnswer::Cancel;
+    if (box->clickedButton() == ok)
+        answer = message.buttons == MessageButtons::RetryDiscardCancel ? MessageAnswer::Retry : MessageAnswer::Ok;
+    else if (discard && box->clickedButton() == discard)
+        answer = MessageAnswer::Discard;
     delete box;
     return answer;
 }

@@ -8,9 +8,11 @@ namespace zorvatel::platform {
 
 // Icon values as the program's messages name them.
 enum class MessageIcon { None = 0, Critical = 16, Question = 32, Exclamation = 48, Information = 64 };
-enum class MessageButtons { Ok, OkCancel };
-enum class MessageAnswer { Ok, Cancel };
+// RetryDiscardCancel: "try again", "go on without it", "cancel".
+enum class MessageButtons { Ok, OkCancel, RetryDiscardCancel };
+enum class MessageAnswer { Ok, Cancel, Retry, Discard };
 
+// A message's text is plain text: whatever it quotes shows as written.
 struct Message
 {
     QString text;
@@ -27,7 +29,8 @@ public:
     virtual MessageAnswer show(QWidget *parent, const Message &message) = 0;
 };
 
-// Real message boxes. The cancel button reads "Storno", as on the program's own buttons.
+// Real message boxes. The cancel button reads "Storno", as on the program's
+// own buttons; a retry is "Zkusit znovu", a discard "Pokračovat bez uložení".
 class QtMessageBoxes final : public MessageBoxes
 {
 public:

@@ -115,7 +115,8 @@ public:
     {
         started << (tool == Tool::WordProcessor ? QStringLiteral("word processor") : QStringLiteral("calculator"));
     }
-    void open(const QString &target) override { opened << platform::linkTarget(target); }
+    void openWebPage(const QUrl &page) override { opened << page.toString(); }
+    void openMail(const QString &address) override { opened << QStringLiteral("mailto:") + address; }
     QStringList started;
     QStringList opened;
 };
