@@ -15,6 +15,7 @@
 #include "store/RecordTable.h"
 #include "telephony/DialDialog.h"
 #include "widgets/DataCombo.h"
+#include "widgets/DataModels.h"
 #include "widgets/TabbedContainer.h"
 
 #include <QAction>
@@ -31,6 +32,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <QTreeView>
 
@@ -208,6 +210,8 @@ private Q_SLOTS:
     void aSavedRecordIsOneNote();
     void searchOpensTheFoundRecordInItsWindow();
     void backupWindowCopiesAndRestoresTheNotes();
+    void valuesAreShownAsTextEverywhere_data();
+    void valuesAreShownAsTextEverywhere();
 
 private:
     QWidget *open(const QString &name) { return &m_shell->windows().show(kindNamed(name)); }
@@ -981,6 +985,104 @@ void TestNavigation::backupWindowCopiesAndRestoresTheNotes()
     const QString kept = QDir(folder).filePath(QStringLiteral("zorpoz-pred-obnovou-1999-12-24-113000.mdb"));
     QCOMPARE(notesIn(kept), QStringList{QStringLiteral("Porada ve středu|v úterý")});
     QVERIFY(backup->statusLabel()->text().contains(QStringLiteral("zorpoz-pred-obnovou-1999-12-24-113000.mdb")));
+}
+
+namespace {
+
+// A text as a tooltip or label shows it, read by a document that keeps
+// every picture or file it is asked to load.
+class ShownText : public QTextDocument
+{
+public:
+    explicit ShownText(const QString &text)
+    {
+        if (Qt::mightBeRichText(text))
+            setHtml(text);
+        else
+            setPlainText(text);
+    }
+    QStringList loaded;
+
+protected:
+    QVariant loadResource(int type, const QUrl &name) override
+    {
+        loaded << name.toString();
+        return QTextDocument::loadResource(type, name);
+    }
+};
+
+} // namespace
+
+void TestNavigation::valuesAreShownAsTextEverywhere_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::newRow("picture")
+        << QStringLiteral("Úřad <img src=\"%1\"> obrázek").arg(QFINDTESTDATA("tst_navigation.cpp"));
+    QTest::newRow("endless picture") << QStringLiteral("<img src=\"/dev/zero\" width=40000 height=40000>");
+    QTest::newRow("link") << QStringLiteral("<a href=\"file:///etc/passwd\">klikni</a>");
+    QTest::newRow("bold") << QStringLiteral("<b>tučně</b> & <i>kurzíva</i>");
+    QTest::newRow("entities") << QStringLiteral("&lt;b&gt; &amp;");
+    QString tables;
+    for (int i = 0; i < 3000; ++i)
+        tables += QStringLiteral("<table><tr><td>");
+    QTest::newRow("deep tables") << QStringLiteral("<qt>") + tables + QStringLiteral("hluboko");
+}
+
+// A value of a record or a note's name that looks like markup shows as
+// written wherever it appears (the list's and the search's tooltips, the
+// jump list), and nothing it names is loaded.
+void TestNavigation::valuesAreShownAsTextEverywhere()
+{
+    QFETCH(QString, value);
+    QTemporaryDir dir;
+    QVERIFY(!zorvatel::testing::buildDirectoryDatabase(dir.path()).isEmpty());
+    const QString directories = dir.filePath(QStringLiteral("Zorvatel.mdb"));
+    QVERIFY(zorvatel::testing::runSql(directories,
+                                      {QStringLiteral("UPDATE MINISTERSTVA SET \"Název\" = 'zzmarkup %1' WHERE ID = 1")
+                                           .arg(QString(value).replace(QLatin1Char('\''), QStringLiteral("''")))}));
+    QVERIFY(!zorvatel::testing::makeNotesFile(dir.path(), {{value, QStringLiteral("text")}}).isEmpty());
+    TestServices services(dir.path());
+    Shell shell(services.services);
+    const auto shownAsWritten = [&](const QString &tip, const QString &written) {
+        ShownText shown(tip);
+        QCOMPARE(shown.toPlainText().simplified(), written.simplified());
+        QCOMPARE(shown.loaded, QStringList());
+    };
+
+    auto *w = qobject_cast<zorvatel::directories::DirectoryWindow *>(&shell.windows().show(WindowKind::Ministerstva));
+    const QAbstractItemModel *list = w->searchList()->model();
+    QModelIndex row;
+    for (int r = 0; r < list->rowCount(); ++r) {
+        if (list->index(r, 0).data().toString().startsWith(QStringLiteral("zzmarkup")))
+            row = list->index(r, 0);
+    }
+    QVERIFY(row.isValid());
+    // As the list shows it (a huge value cut short).
+    QVERIFY((QStringLiteral("zzmarkup ") + value).startsWith(row.data().toString().chopped(1)));
+    shownAsWritten(row.data(Qt::ToolTipRole).toString(), row.data().toString());
+
+    action(w, QStringLiteral("mnuHled"))->trigger();
+    auto *search = qobject_cast<zorvatel::directories::SearchWindow *>(shell.windows().find(WindowKind::Search));
+    QVERIFY(search);
+    QTest::keyClicks(search->field(), QStringLiteral("zzmarkup"));
+    QTRY_VERIFY(search->isSettled());
+    const QAbstractItemModel *results = search->results()->model();
+    QCOMPARE(results->rowCount(), 1);
+    const QModelIndex found = results->index(0, 0, results->index(0, 0));
+    QVERIFY(found.data().toString().contains(QStringLiteral("zzmarkup")));
+    shownAsWritten(found.data(Qt::ToolTipRole).toString(), found.data().toString());
+
+    action(w, QStringLiteral("mnuPoznamky"))->trigger();
+    auto *notes = qobject_cast<zorvatel::notes::NotesWindow *>(shell.windows().find(WindowKind::Notes));
+    QVERIFY(notes);
+    QTRY_COMPARE(notes->jumpList()->count(), 1);
+    QVERIFY(value.startsWith(notes->jumpList()->itemText(0).chopped(1)));
+    shownAsWritten(notes->jumpList()->itemData(0, Qt::ToolTipRole).toString(), notes->jumpList()->itemText(0));
+    QCOMPARE(notes->nameBox()->text(), value);
+
+    for (const WindowKind open : shell.windows().openWindows())
+        shell.windows().close(open);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QTEST_MAIN(TestNavigation)

@@ -5,6 +5,7 @@
 #include "store/Database.h"
 #include "store/RecordTable.h"
 #include "store/SearchRunner.h"
+#include "widgets/WindowKit.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -120,6 +121,7 @@ SearchWindow::SearchWindow(const platform::Services &services, QWidget *parent)
 
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("lblStav"));
+    m_status->setTextFormat(Qt::PlainText);
 
     m_model = new QStandardItemModel(this);
     m_results = new QTreeView(this);
@@ -201,7 +203,7 @@ void SearchWindow::showAnswer(const store::TextSearch::Answer &answer)
             record->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             record->setData(int(directory.id), DirectoryRole);
             record->setData(keyColumn >= 0 ? rows->text(row, keyColumn).toLongLong() : 0, KeyRole);
-            record->setToolTip(text);
+            record->setToolTip(widgets::plainTip(text));
             record->setData(directory.name + QStringLiteral(": ") + text, Qt::AccessibleTextRole);
             head->appendRow(record);
             if (!first.isValid())

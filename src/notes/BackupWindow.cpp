@@ -9,6 +9,7 @@
 #include "platform/Settings.h"
 #include "store/FileNames.h"
 #include "store/NotesBackup.h"
+#include "widgets/WindowKit.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -64,6 +65,7 @@ BackupWindow::BackupWindow(const platform::Services &services, QWidget *parent)
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("lblStav"));
     m_status->setWordWrap(true);
+    m_status->setTextFormat(Qt::PlainText); // it names files of the user's
 
     // The designed face measures a little narrower than it draws: the
     // buttons get room for their whole captions.
@@ -117,7 +119,7 @@ void BackupWindow::showFolder()
         for (const QString &copy : store::NotesBackup::copies(current)) {
             auto *item = new QListWidgetItem(shownTime(store::NotesBackup::takenAt(copy)), m_copies);
             item->setData(Qt::UserRole, copy);
-            item->setToolTip(QDir::toNativeSeparators(copy));
+            item->setToolTip(widgets::plainTip(QDir::toNativeSeparators(copy)));
         }
     }
     m_restore->setEnabled(m_copies->currentRow() >= 0);

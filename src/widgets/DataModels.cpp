@@ -3,6 +3,7 @@
 #include "store/GridSort.h"
 #include "store/RecordSet.h"
 #include "store/RecordTable.h"
+#include "widgets/WindowKit.h"
 
 #include <algorithm>
 #include <numeric>
@@ -75,8 +76,9 @@ QVariant DataListModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
     case Qt::EditRole: // what an editable combo box puts into its field
     case Qt::AccessibleTextRole:
-    case Qt::ToolTipRole: // a long name does not fit the narrow list
         return shownText(index.row());
+    case Qt::ToolTipRole: // a long name does not fit the narrow list
+        return plainTip(shownText(index.row()));
     case BoundValueRole:
         return boundText(index.row());
     default:

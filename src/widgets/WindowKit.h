@@ -22,6 +22,11 @@ constexpr Qt::WindowFlags borderlessWindow = Qt::SplashScreen | Qt::FramelessWin
 
 void centreOnScreen(QWidget *window);
 
+// A tooltip that shows the text as it is written. A tooltip takes anything
+// that looks like markup for markup, so a value of a record or a note's
+// name would otherwise draw pictures, load files or lay out tables.
+QString plainTip(const QString &text);
+
 // A label "sized to its text" keeps at least its designed box and grows to
 // show its whole text, away from the side it is aligned to.
 void fitToText(QLabel *label);
