@@ -86,6 +86,8 @@ private Q_SLOTS:
     void rowsReadInTheBackground();
     void aBackgroundReadThatFails_data();
     void aBackgroundReadThatFails();
+    void aRowChangedElsewhereIsNotOverwritten_data();
+    void aRowChangedElsewhereIsNotOverwritten();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -212,6 +214,61 @@ void TestRecordSet::aBackgroundReadThatFails()
     QVERIFY(!notes.hasCurrentRow());
     QCOMPARE(notes.recordCount(), 0);
     QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("nic.mdb"))));
+}
+
+// Another writer changes the row (or a value the way SQLite stores it:
+// NULL, a number) between the read and the write: the edit goes to a new
+// row, the other's change stays. An unchanged row in any of those forms is
+// simply written.
+void TestRecordSet::aRowChangedElsewhereIsNotOverwritten_data()
+{
+    QTest::addColumn<QString>("stored");       // the row's TEXT before the read, as SQL
+    QTest::addColumn<QString>("elsewhere");    // what another writer sets it to, as SQL; empty: nothing
+    QTest::addColumn<QStringList>("expected"); // NAZEV:TEXT of every row afterwards
+    QTest::newRow("unchanged") << QStringLiteral("'první'") << QString()
+                               << QStringList{QStringLiteral("a:upraveno"), QStringLiteral("b:druhá")};
+    QTest::newRow("unchanged NULL") << QStringLiteral("NULL") << QString()
+                                    << QStringList{QStringLiteral("a:upraveno"), QStringLiteral("b:druhá")};
+    QTest::newRow("unchanged number") << QStringLiteral("12.5") << QString()
+                                      << QStringList{QStringLiteral("a:upraveno"), QStringLiteral("b:druhá")};
+    QTest::newRow("changed") << QStringLiteral("'první'") << QStringLiteral("'jinde'")
+                             << QStringList{QStringLiteral("a:jinde"), QStringLiteral("b:druhá"),
+                                            QStringLiteral("a:upraveno")};
+    QTest::newRow("NULL to text") << QStringLiteral("NULL") << QStringLiteral("'x'")
+                                  << QStringList{QStringLiteral("a:x"), QStringLiteral("b:druhá"),
+                                                 QStringLiteral("a:upraveno")};
+}
+
+void TestRecordSet::aRowChangedElsewhereIsNotOverwritten()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, elsewhere);
+    QFETCH(QStringList, expected);
+    QVERIFY(
+        zorvatel::testing::runSql(m_path, {QStringLiteral("UPDATE POZNAMKY SET TEXT = %1 WHERE ID = 1").arg(stored)}));
+    PlainEditor editor(*m_notes);
+    QVERIFY(m_notes->refresh());
+    QSignalSpy kept(m_notes.get(), &RecordSet::editKeptAsNewRow);
+    if (!elsewhere.isEmpty())
+        QVERIFY(zorvatel::testing::runSql(
+            m_path, {QStringLiteral("UPDATE POZNAMKY SET TEXT = %1 WHERE ID = 1").arg(elsewhere)}));
+    editor.text = QStringLiteral("upraveno");
+    QVERIFY(m_notes->storePendingEdits());
+    QStringList rows;
+    RecordSet reader;
+    reader.setDatabaseName(m_path);
+    reader.setReadOnly(true);
+    reader.setRecordSource(QStringLiteral("Select NAZEV, TEXT FROM POZNAMKY ORDER BY ID"));
+    reader.refresh();
+    for (int row = 0; row < reader.recordCount(); ++row)
+        rows << reader.rows()->text(row, 0) + QLatin1Char(':') + reader.rows()->text(row, 1);
+    QCOMPARE(rows, expected);
+    QCOMPARE(kept.size(), elsewhere.isEmpty() ? 0 : 1);
+    if (!kept.isEmpty()) {
+        QCOMPARE(kept.at(0).at(0).toLongLong(), 1);
+        QCOMPARE(m_notes->bookmark(), kept.at(0).at(1).toLongLong());
+        QCOMPARE(m_notes->fieldOfKey(1, QStringLiteral("TEXT")), elsewhere.mid(1).chopped(1));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRecordSet)

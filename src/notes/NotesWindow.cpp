@@ -28,6 +28,7 @@ namespace {
 
 const QString caption = QStringLiteral("Zorvatel správa vlastních poznámek");
 const QString jumpPrompt = QStringLiteral("Vyberte dle názvu poznámky");
+const QString changedElsewhereSuffix = QStringLiteral(" (změněno jinde)");
 
 } // namespace
 
@@ -175,6 +176,16 @@ NotesWindow::NotesWindow(const platform::Services &services, QWidget *parent)
 
     connect(m_notes, &store::RecordSet::currentRowChanged, this, &NotesWindow::showEditable);
     connect(m_notes, &store::RecordSet::storeFailed, this, &NotesWindow::tellStoreFailed);
+    // A note another copy of the program changed meanwhile keeps that
+    // change; what was typed here becomes a note of its own beside it.
+    m_notes->setKeepChangedEdit([](QList<store::FieldValue> values) {
+        for (store::FieldValue &value : values) {
+            if (value.column == QLatin1String("NAZEV"))
+                value.value += changedElsewhereSuffix;
+        }
+        return values;
+    });
+    connect(m_notes, &store::RecordSet::editKeptAsNewRow, this, &NotesWindow::tellKeptAsNew);
 
     m_notes->setDatabaseName(store::applicationFile(m_services.notesFolder, store::notesDatabaseName));
     m_notes->setRecordSource(QStringLiteral("POZNAMKY"));
@@ -246,6 +257,21 @@ void NotesWindow::tellStoreFailed()
          caption, platform::MessageIcon::Exclamation, platform::MessageButtons::Ok});
 }
 
+void NotesWindow::tellKeptAsNew(qint64 key, qint64 newKey)
+{
+    const QString kept = m_notes->fieldOfKey(newKey, QStringLiteral("NAZEV"));
+    const QString other = m_notes->fieldOfKey(key, QStringLiteral("NAZEV"));
+    const QString text = other.isEmpty() && m_notes->fieldOfKey(key, QStringLiteral("ID")).isEmpty()
+        ? QStringLiteral("Poznámku mezitím odstranil jiný program. Co jste napsali, je uloženo jako nová "
+                         "poznámka „%1“.")
+              .arg(kept)
+        : QStringLiteral("Poznámku „%1“ mezitím změnil jiný program a jeho změny zůstaly. Co jste napsali vy, je "
+                         "uloženo jako nová poznámka „%2“.")
+              .arg(other, kept);
+    m_services.messageBoxes->show(this,
+                                  {text, caption, platform::MessageIcon::Exclamation, platform::MessageButtons::Ok});
+}
+
 void NotesWindow::tellOpenFailed()
 {
     m_services.messageBoxes->show(this,
@@ -296,8 +322,28 @@ void NotesWindow::remove()
         m_notes->cancelNew();
         return;
     }
-    if (m_notes->deleteCurrent())
+    const QString name = m_notes->field(QStringLiteral("NAZEV"));
+    switch (m_notes->deleteCurrentIfUnchanged()) {
+    case store::RecordSet::DeleteOutcome::Deleted:
         m_notes->moveNext();
+        break;
+    case store::RecordSet::DeleteOutcome::ChangedElsewhere: {
+        // Its new content is shown before the user decides.
+        m_notes->requery();
+        const platform::MessageAnswer again = m_services.messageBoxes->show(
+            this,
+            {QStringLiteral("Poznámku „%1“ mezitím změnil jiný program; okno teď ukazuje její nový obsah. "
+                            "Má se i tak odstranit?")
+                 .arg(name),
+             QStringLiteral("Zorvatel odstranění záznamu"), platform::MessageIcon::None,
+             platform::MessageButtons::OkCancel});
+        if (again == platform::MessageAnswer::Ok && m_notes->deleteCurrent())
+            m_notes->moveNext();
+        break;
+    }
+    case store::RecordSet::DeleteOutcome::Failed:
+        break;
+    }
 }
 
 void NotesWindow::stampDate()

@@ -69,6 +69,7 @@ private:
     bool usable() const;
     void keepJumpText();
     void tellStoreFailed();
+    void tellKeptAsNew(qint64 key, qint64 newKey);
     void tellOpenFailed();
 
     const platform::Services &m_services;

@@ -38,6 +38,12 @@ bool bindValue(sqlite3_stmt *statement, int index, const QVariant &value)
     case QMetaType::Int:
     case QMetaType::LongLong:
         return sqlite3_bind_int64(statement, index, value.toLongLong()) == SQLITE_OK;
+    case QMetaType::QByteArray: {
+        // Bytes as read from a text column, bound as its text unchanged.
+        const QByteArray bytes = value.toByteArray();
+        return sqlite3_bind_text(statement, index, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT)
+            == SQLITE_OK;
+    }
     default: {
         const QByteArray text = value.toString().toUtf8();
         return sqlite3_bind_text(statement, index, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT)

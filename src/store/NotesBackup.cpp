@@ -1,6 +1,7 @@
 #include "store/NotesBackup.h"
 
 #include "store/FileNames.h"
+#include "store/RecordTable.h"
 
 #include <sqlite3.h>
 
@@ -121,15 +122,49 @@ QString NotesBackup::backUp(const QString &folder, const QDateTime &now)
     return path;
 }
 
+qint64 NotesBackup::highestNoteId()
+{
+    // The highest ID the table holds or has ever handed out.
+    QString ignored;
+    const auto rows =
+        m_db->query(QStringLiteral("SELECT MAX(IFNULL((SELECT MAX(ID) FROM POZNAMKY), 0), "
+                                   "IFNULL((SELECT seq FROM sqlite_sequence WHERE name = 'POZNAMKY'), 0))"),
+                    &ignored);
+    if (rows && rows->rowCount() > 0)
+        return rows->text(0, 0).toLongLong();
+    // A file without the sequence table: its IDs alone.
+    const auto ids = m_db->query(QStringLiteral("SELECT IFNULL(MAX(ID), 0) FROM POZNAMKY"), &ignored);
+    return ids && ids->rowCount() > 0 ? ids->text(0, 0).toLongLong() : 0;
+}
+
+void NotesBackup::keepIdsAbove(qint64 highest)
+{
+    // The copy's counter is older than the notes it replaced: it goes on
+    // from the highest ID the replaced notes had handed out, so no ID is
+    // given twice (another copy of the program may still show a note of
+    // it). A file whose table hands out no IDs of its own has no counter.
+    QString ignored;
+    if (!m_db->execute(QStringLiteral("UPDATE sqlite_sequence SET seq = MAX(seq, ?) WHERE name = 'POZNAMKY'"),
+                       {highest}, nullptr, &ignored))
+        return;
+    if (m_db->changes() == 0)
+        m_db->execute(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT 'POZNAMKY', ? WHERE EXISTS "
+                                     "(SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'POZNAMKY' "
+                                     "AND sql LIKE '%AUTOINCREMENT%')"),
+                      {highest}, nullptr, &ignored);
+}
+
 QString NotesBackup::restore(const QString &copy, const QString &folder, const QDateTime &now)
 {
     const QString keptCopy = copyInto(folder, keptPrefix(), now);
     if (keptCopy.isEmpty())
         return {};
+    const qint64 highest = highestNoteId();
     if (!m_db->restoreFrom(copy, &m_error)) {
         m_errorCode = m_db->lastErrorCode();
         return {};
     }
+    keepIdsAbove(highest);
     static const QRegularExpression keptName(
         QStringLiteral("^%1\\d{4}-\\d{2}-\\d{2}-\\d{6}(-\\d+)?\\.mdb$").arg(QRegularExpression::escape(keptPrefix())));
     keepNewest(folder, keptName);

@@ -12,7 +12,8 @@ namespace zorvatel::store {
 // program runs (SQLite's online backup, so each is one consistent state),
 // named by the date and time they were taken, the ten newest kept. A copy
 // put back replaces the notes' content; the content it replaces is kept as
-// a copy of its own first.
+// a copy of its own first. IDs handed out before a copy is put back are
+// not handed out again after it.
 class NotesBackup
 {
 public:
@@ -42,6 +43,8 @@ public:
 
 private:
     bool open();
+    qint64 highestNoteId();
+    void keepIdsAbove(qint64 highest);
     QString copyInto(const QString &folder, const QString &prefix, const QDateTime &now);
 
     QString m_path;

@@ -8,6 +8,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace zorvatel::store {
 
 namespace {
@@ -291,16 +293,10 @@ bool RecordSet::deleteCurrent()
         m_error = QStringLiteral("no row to delete");
         return false;
     }
-    const int row = m_position;
     if (!write(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quotedIdentifier(table), quotedIdentifier(keyColumn)),
-               {keyOf(row)}, nullptr))
+               {keyOf(m_position)}, nullptr))
         return false;
-    // The row leaves the rows in memory as it left the table.
-    if (auto rows = m_rows->withoutRow(row))
-        m_rows = std::move(rows);
-    else
-        run();
-    standAfterRun(row, true);
+    forgetDeletedRow();
     return true;
 }
 
@@ -349,59 +345,177 @@ bool RecordSet::storePendingEdits()
         return true;
     }
 
-    QStringList columns;
-    QVariantList values;
-    const auto take = [&](const QList<FieldValue> &fields) {
-        columns.clear();
-        values.clear();
-        for (const FieldValue &value : fields) {
-            columns << value.column;
-            values << value.value;
-        }
-    };
-    take(edited);
-    qint64 key = m_adding ? 0 : keyOf(m_position);
-    bool ok = false;
-    bool rowsPatched = false;
-    if (!m_adding) {
-        QStringList assignments;
-        for (const QString &column : std::as_const(columns))
-            assignments << quotedIdentifier(column) + QStringLiteral(" = ?");
-        ok = write(
-            QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                .arg(quotedIdentifier(table), assignments.join(QStringLiteral(", ")), quotedIdentifier(keyColumn)),
-            values + QVariantList{key}, nullptr);
-        if (ok && m_database->changes() == 0) {
-            // Another program deleted the row: what the user wrote is kept
-            // as a new one, with everything the editors show.
-            take(storableValues());
-            ok = write(insertStatement(table, columns), values, &key);
-        } else if (ok) {
-            rowsPatched = patchRow(m_position, columns, values, key);
-        }
+    const qint64 shownKey = m_adding ? 0 : keyOf(m_position);
+    Written written;
+    if (!m_database->run(QStringLiteral("BEGIN IMMEDIATE"), &m_error)) {
+        m_errorCode = m_database->lastErrorCode();
     } else {
-        ok = write(insertStatement(table, columns), values, &key);
-        // A new row has the highest key, and the table yields it last.
-        const int last = m_rows->rowCount() - 1;
-        if (ok && (last < 0 || keyOf(last) < key))
-            rowsPatched = patchRow(m_rows->rowCount(), columns, values, key);
+        written = m_adding ? insertRow(table, edited) : updateRow(table, edited);
+        if (written.outcome == Written::Failed || !m_database->run(QStringLiteral("COMMIT"), &m_error)) {
+            if (written.outcome != Written::Failed)
+                m_errorCode = m_database->lastErrorCode();
+            m_database->run(QStringLiteral("ROLLBACK"), nullptr);
+            written.outcome = Written::Failed;
+        }
     }
-    if (!ok) {
+    if (written.outcome == Written::Failed) {
         Q_EMIT storeFailed();
         return false;
     }
     m_adding = false;
     for (RowEditor *editor : std::as_const(m_editors))
         editor->valuesStored();
-    // The rows in memory as the table holds them now; when they cannot be
-    // patched, they are read again.
-    if (!rowsPatched)
+    // The rows in memory as the table holds them now: patched with what
+    // was written, or read again when another program changed them.
+    if (!written.rowsPatched)
         run();
-    m_position = rowOfKey(key);
+    m_position = rowOfKey(written.key);
     if (m_position < 0)
         m_position = m_rows->rowCount() > 0 ? 0 : -1;
     Q_EMIT refreshed();
+    if (written.outcome == Written::KeptAsNewRow) {
+        Q_EMIT currentRowChanged();
+        Q_EMIT editKeptAsNewRow(shownKey, written.key);
+    }
     return true;
+}
+
+QString RecordSet::unchangedCondition(QVariantList *values) const
+{
+    // Every column as it was read: the text of its value, none for NULL.
+    QStringList unchanged{quotedIdentifier(keyColumn) + QStringLiteral(" = ?")};
+    values->append(keyOf(m_position));
+    for (int c = 0; c < m_rows->columnCount(); ++c) {
+        const QString &name = m_rows->columnNames().at(c);
+        if (name == keyColumn)
+            continue;
+        unchanged << QStringLiteral("IFNULL(CAST(%1 AS TEXT), '') = ?").arg(quotedIdentifier(name));
+        const std::string_view cell = m_rows->cell(m_position, c);
+        values->append(QByteArray(cell.data(), qsizetype(cell.size())));
+    }
+    return unchanged.join(QStringLiteral(" AND "));
+}
+
+RecordSet::Written RecordSet::insertRow(const QString &table, const QList<FieldValue> &fields)
+{
+    QStringList columns;
+    QVariantList values;
+    for (const FieldValue &field : fields) {
+        columns << field.column;
+        values << field.value;
+    }
+    Written written;
+    if (!write(insertStatement(table, columns), values, &written.key))
+        return written;
+    written.outcome = Written::Stored;
+    // A new row has the highest key, and the table yields it last.
+    const int last = m_rows->rowCount() - 1;
+    if (last < 0 || keyOf(last) < written.key)
+        written.rowsPatched = patchRow(m_rows->rowCount(), columns, values, written.key);
+    return written;
+}
+
+RecordSet::Written RecordSet::updateRow(const QString &table, const QList<FieldValue> &edited)
+{
+    // Written only where the row is still what was read: a change another
+    // program made meanwhile is never overwritten.
+    const qint64 key = keyOf(m_position);
+    QStringList columns;
+    QStringList assignments;
+    QVariantList values;
+    for (const FieldValue &field : edited) {
+        columns << field.column;
+        assignments << quotedIdentifier(field.column) + QStringLiteral(" = ?");
+        values << field.value;
+    }
+    const QString condition = unchangedCondition(&values);
+    Written written;
+    if (!write(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                   .arg(quotedIdentifier(table), assignments.join(QStringLiteral(", ")), condition),
+               values, nullptr))
+        return written;
+    if (m_database->changes() > 0) {
+        written.outcome = Written::Stored;
+        written.key = key;
+        written.rowsPatched = patchRow(m_position, columns, QVariantList(values.mid(0, columns.size())), key);
+        return written;
+    }
+
+    // Deleted or changed meanwhile: how is the row now?
+    const auto now = m_database->query(QStringLiteral("SELECT * FROM %1 WHERE %2 = %3")
+                                           .arg(quotedIdentifier(table), quotedIdentifier(keyColumn))
+                                           .arg(key),
+                                       &m_error);
+    if (!now) {
+        m_errorCode = m_database->lastErrorCode();
+        return written;
+    }
+    QList<FieldValue> kept = storableValues();
+    if (now->rowCount() > 0) {
+        const bool alreadySo = std::all_of(edited.begin(), edited.end(), [&](const FieldValue &field) {
+            const int column = now->columnIndex(field.column);
+            return column >= 0 && now->text(0, column) == field.value;
+        });
+        if (alreadySo) {
+            // The other program wrote just what the user did.
+            written.outcome = Written::Stored;
+            written.key = key;
+            return written;
+        }
+        if (m_keepChangedEdit)
+            kept = m_keepChangedEdit(kept);
+    }
+    // What the user wrote is kept, as a new row beside the other's.
+    written = insertRow(table, kept);
+    if (written.outcome == Written::Stored)
+        written.outcome = Written::KeptAsNewRow;
+    written.rowsPatched = false;
+    return written;
+}
+
+RecordSet::DeleteOutcome RecordSet::deleteCurrentIfUnchanged()
+{
+    if (!storePendingEdits())
+        return DeleteOutcome::Failed;
+    const QString table = writableTable();
+    if (table.isEmpty() || !hasCurrentRow()) {
+        m_error = QStringLiteral("no row to delete");
+        return DeleteOutcome::Failed;
+    }
+    QVariantList values;
+    const QString condition = unchangedCondition(&values);
+    if (!write(QStringLiteral("DELETE FROM %1 WHERE %2").arg(quotedIdentifier(table), condition), values, nullptr))
+        return DeleteOutcome::Failed;
+    if (m_database->changes() == 0) {
+        const auto now = m_database->query(QStringLiteral("SELECT %1 FROM %2 WHERE %1 = %3")
+                                               .arg(quotedIdentifier(keyColumn), quotedIdentifier(table))
+                                               .arg(keyOf(m_position)),
+                                           &m_error);
+        if (!now) {
+            m_errorCode = m_database->lastErrorCode();
+            return DeleteOutcome::Failed;
+        }
+        if (now->rowCount() > 0)
+            return DeleteOutcome::ChangedElsewhere;
+    }
+    forgetDeletedRow();
+    return DeleteOutcome::Deleted;
+}
+
+void RecordSet::forgetDeletedRow()
+{
+    // The row leaves the rows in memory as it left the table.
+    const int row = m_position;
+    if (auto rows = m_rows->withoutRow(row))
+        m_rows = std::move(rows);
+    else
+        run();
+    standAfterRun(row, true);
+}
+
+void RecordSet::setKeepChangedEdit(std::function<QList<FieldValue>(QList<FieldValue>)> asNewRow)
+{
+    m_keepChangedEdit = std::move(asNewRow);
 }
 
 bool RecordSet::patchRow(int row, const QStringList &columns, const QVariantList &values, qint64 key)
@@ -432,6 +546,13 @@ void RecordSet::setPosition(int position)
     m_onDeleted = false;
     m_adding = false;
     Q_EMIT currentRowChanged();
+}
+
+QString RecordSet::fieldOfKey(qint64 key, const QString &column) const
+{
+    const int row = rowOfKey(key);
+    const int index = m_rows->columnIndex(column);
+    return row < 0 || index < 0 ? QString() : m_rows->text(row, index);
 }
 
 QString RecordSet::field(const QString &column) const

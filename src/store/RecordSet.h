@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <future>
 #include <memory>
 
@@ -124,19 +125,32 @@ public:
     void cancelNew();
     // Deletes the current row from the table.
     bool deleteCurrent();
+    // Deletes the current row only if it is still what was read; when
+    // another program has changed it meanwhile, nothing is deleted.
+    enum class DeleteOutcome { Deleted, ChangedElsewhere, Failed };
+    DeleteOutcome deleteCurrentIfUnchanged();
 
     // Writes what the user has edited in the editors into the current or
     // the new row, where it differs from what is stored, and stays on that
     // row; a row nobody edited is never written. False when the
     // write failed: the record set then stays on the row, the editors keep
     // what they show, storeFailed() is emitted, and every move, find or new
-    // row that would leave the row is refused until a write succeeds. A row
-    // that another program has deleted meanwhile is stored as a new row.
+    // row that would leave the row is refused until a write succeeds.
+    //
+    // A row is written only while it is still what was read. One that
+    // another program has deleted or changed meanwhile is left as it is, and
+    // what the editors show is stored as a new row (see setKeepChangedEdit),
+    // the record set standing on it; editKeptAsNewRow() tells of it.
     bool storePendingEdits();
+    // How an edit of a row changed elsewhere is kept: the values of the new
+    // row, made from what the editors show.
+    void setKeepChangedEdit(std::function<QList<FieldValue>(QList<FieldValue>)> asNewRow);
 
     // The current row's value of a column, by exact name; empty without a
     // current row or without such a column.
     QString field(const QString &column) const;
+    // The value of a column in the row of a key; empty without such a row.
+    QString fieldOfKey(qint64 key, const QString &column) const;
 
     // Editors are asked for their values before the record set leaves a row.
     // The record set does not own them.
@@ -152,6 +166,9 @@ Q_SIGNALS:
     void currentRowChanged();
     // Pending edits could not be written; lastError() tells why.
     void storeFailed();
+    // The row of `key` had been changed or deleted by another program, and
+    // the edit of it is now the new row of `newKey`.
+    void editKeptAsNewRow(qint64 key, qint64 newKey);
 
 private:
     struct ReadResult
@@ -162,7 +179,20 @@ private:
         bool complete = true;
     };
 
+    struct Written
+    {
+        enum Outcome { Failed, Stored, KeptAsNewRow } outcome = Failed;
+        qint64 key = 0;
+        bool rowsPatched = false;
+    };
+
     bool openDatabase();
+    Written insertRow(const QString &table, const QList<FieldValue> &fields);
+    Written updateRow(const QString &table, const QList<FieldValue> &edited);
+    // "ID = ? AND <every column as read>" for the current row, its values
+    // appended.
+    QString unchangedCondition(QVariantList *values) const;
+    void forgetDeletedRow();
     bool run();
     bool runFirstRowFirst();
     bool write(const QString &sql, const QVariantList &values, qint64 *insertedId);
@@ -199,6 +229,7 @@ private:
     bool m_noMatch = false;
     QList<RowEditor *> m_editors;
     std::future<ReadResult> m_background;
+    std::function<QList<FieldValue>(QList<FieldValue>)> m_keepChangedEdit;
 };
 
 } // namespace zorvatel::store
