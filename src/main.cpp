@@ -60,6 +60,14 @@ int main(int argc, char *argv[])
     services.settings = &settings;
 
     zorvatel::app::Shell shell(services);
+    // Asked to end by the system: with a screen the user may still be asked
+    // about a note; without one (a session gone, a headless run) nobody can
+    // answer.
+    zorvatel::platform::TerminationSignals termination;
+    const bool screen =
+        !QStringList{QStringLiteral("offscreen"), QStringLiteral("minimal")}.contains(QGuiApplication::platformName());
+    QObject::connect(&termination, &zorvatel::platform::TerminationSignals::requested, &shell,
+                     [&shell, screen] { shell.terminate(screen); });
     shell.start();
     return app.exec();
 }

@@ -10,6 +10,7 @@
 #include "notes/NotesWindow.h"
 #include "platform/CzechTexts.h"
 #include "platform/Twips.h"
+#include "store/Database.h"
 #include "store/FileNames.h"
 #include "store/RecordSet.h"
 #include "store/RecordTable.h"
@@ -29,7 +30,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
@@ -210,6 +213,9 @@ private Q_SLOTS:
     void aSavedRecordIsOneNote();
     void searchOpensTheFoundRecordInItsWindow();
     void backupWindowCopiesAndRestoresTheNotes();
+    void leavingNeverDropsAnEdit_data();
+    void leavingNeverDropsAnEdit();
+    void endingWithoutAScreenStoresWhatItCan();
     void valuesAreShownAsTextEverywhere_data();
     void valuesAreShownAsTextEverywhere();
 
@@ -1083,6 +1089,91 @@ void TestNavigation::valuesAreShownAsTextEverywhere()
     for (const WindowKind open : shell.windows().openWindows())
         shell.windows().close(open);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Konec, closing the directory window, or the system asking the program to
+// end, while the notes window holds an edit the file will not take (another
+// program holds it): the user is asked, and nothing ends until they choose.
+void TestNavigation::leavingNeverDropsAnEdit_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Konec") << QStringLiteral("Konec");
+    QTest::newRow("closing the window") << QStringLiteral("close");
+    QTest::newRow("the system asks") << QStringLiteral("signal");
+}
+
+void TestNavigation::leavingNeverDropsAnEdit()
+{
+    QFETCH(QString, how);
+    const QString path = freshNotes(m_dir.path(), {{QStringLiteral("Porada"), QString()}});
+    QVERIFY(!path.isEmpty());
+    QWidget *w = open(QStringLiteral("frmFu"));
+    action(w, QStringLiteral("mnuPoznamky"))->trigger();
+    auto *notes = qobject_cast<zorvatel::notes::NotesWindow *>(m_shell->windows().find(WindowKind::Notes));
+    QVERIFY(notes);
+    notes->textBox()->setPlainText(QStringLiteral("nesmí se ztratit"));
+    QString error;
+    auto holder = zorvatel::store::Database::open(path, {false, false, false}, &error);
+    QVERIFY2(holder && holder->run(QStringLiteral("BEGIN IMMEDIATE"), &error), qPrintable(error));
+
+    const auto leave = [&] {
+        if (how == QLatin1String("Konec"))
+            action(w, QStringLiteral("mnuKonec"))->trigger();
+        else if (how == QLatin1String("close"))
+            w->close();
+        else
+            m_shell->terminate(true);
+    };
+    auto &boxes = m_services->messageBoxes;
+    // Stay: nothing closes, the edit is still there.
+    boxes.answers = {zorvatel::platform::MessageAnswer::Cancel};
+    leave();
+    QCOMPARE(boxes.shown.size(), 1);
+    QVERIFY(boxes.shown.last().text.startsWith(QStringLiteral("Poznámku „Porada“ se nepodařilo uložit: ")));
+    QCOMPARE(boxes.shown.last().buttons, zorvatel::platform::MessageButtons::RetryDiscardCancel);
+    QVERIFY(w->isVisible());
+    QVERIFY(!m_shell->windows().isOpen(WindowKind::Terminate));
+    QCOMPARE(m_services->process.ends, 0);
+    QCOMPARE(notes->textBox()->toPlainText(), QStringLiteral("nesmí se ztratit"));
+
+    // Try again while the file is still held: asked again; by then the
+    // other program has let go, and the second try stores it.
+    boxes.answers = {zorvatel::platform::MessageAnswer::Retry, zorvatel::platform::MessageAnswer::Retry};
+    boxes.whenShown = [&] {
+        if (boxes.shown.size() == 3)
+            holder->run(QStringLiteral("ROLLBACK"), nullptr);
+    };
+    leave();
+    boxes.whenShown = nullptr;
+    QCOMPARE(boxes.shown.size(), 3);
+    QCOMPARE(notesIn(path), QStringList{QStringLiteral("Porada|nesmí se ztratit")});
+    if (how == QLatin1String("Konec"))
+        QVERIFY(m_shell->windows().isOpen(WindowKind::Terminate));
+    else if (how == QLatin1String("signal"))
+        QCOMPARE(m_services->process.ends, 1);
+    else
+        QVERIFY(!w->isVisible());
+}
+
+// Without a screen nobody can answer: what can be stored is stored, and the
+// log says what could not be.
+void TestNavigation::endingWithoutAScreenStoresWhatItCan()
+{
+    const QString path = freshNotes(m_dir.path(), {{QStringLiteral("Porada"), QString()}});
+    QWidget *w = open(QStringLiteral("frmPsc"));
+    action(w, QStringLiteral("mnuPoznamky"))->trigger();
+    auto *notes = qobject_cast<zorvatel::notes::NotesWindow *>(m_shell->windows().find(WindowKind::Notes));
+    notes->textBox()->setPlainText(QStringLiteral("zavolat"));
+    QString error;
+    auto holder = zorvatel::store::Database::open(path, {false, false, false}, &error);
+    QVERIFY(holder && holder->run(QStringLiteral("BEGIN IMMEDIATE"), &error));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("an edited note could not be stored")));
+    m_shell->terminate(false);
+    QCOMPARE(m_services->process.ends, 1);
+    QVERIFY(m_services->messageBoxes.shown.isEmpty());
+    QVERIFY(m_shell->windows().openWindows().isEmpty());
+    holder->run(QStringLiteral("ROLLBACK"), nullptr);
+    QCOMPARE(notesIn(path), QStringList{QStringLiteral("Porada|")});
 }
 
 QTEST_MAIN(TestNavigation)

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <csignal>
 #include <memory>
 
 using zorvatel::app::Shell;
@@ -61,6 +62,7 @@ private Q_SLOTS:
     void exitButtonEndsWithoutClosingLogo();
     void leaveShowsClosingLogoThenEnds();
     void closingLastDirectoryWindowEnds();
+    void aSignalEndsThroughTheShell();
 
 private:
     QWidget *splash();
@@ -213,6 +215,19 @@ void TestStartup::closingLastDirectoryWindowEnds()
     banks->close();
     QTRY_COMPARE(m_services->process.ends, 1);
     QVERIFY(!opened.contains(QStringLiteral("frmTerminate")));
+}
+
+// SIGTERM reaches the screen thread as a request, and the shell ends the
+// program through its own steps: its windows close (storing the notes).
+void TestStartup::aSignalEndsThroughTheShell()
+{
+    m_shell->windows().show(kindNamed(QStringLiteral("frmBanky")));
+    zorvatel::platform::TerminationSignals termination;
+    connect(&termination, &zorvatel::platform::TerminationSignals::requested, m_shell.get(),
+            [this] { m_shell->terminate(false); });
+    QCOMPARE(::raise(SIGTERM), 0);
+    QTRY_COMPARE(m_services->process.ends, 1);
+    QVERIFY(m_shell->windows().openWindows().isEmpty());
 }
 
 QTEST_MAIN(TestStartup)

@@ -26,9 +26,11 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
+#include <QSessionManager>
 #include <QShortcut>
 
 namespace zorvatel::app {
@@ -42,6 +44,12 @@ Shell::Shell(const platform::Services &services, QObject *parent)
 {
     addRoutes();
     connect(&m_windows, &Windows::lastWindowClosed, this, &Shell::endProcess);
+    // The user closes a directory window: the notes it owns go with it, and
+    // an edit of them that cannot be stored is offered once more.
+    m_windows.setCloseGuard(
+        [this](WindowKind kind) { return !directoryOf(kind) || m_switching || m_leaving || m_ended || notesMayGo(); });
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        connect(app, &QGuiApplication::commitDataRequest, this, &Shell::commitData);
 }
 
 QWidget *Shell::createWindow(WindowKind kind)
@@ -432,10 +440,56 @@ void Shell::start()
     m_windows.show(WindowKind::Logo);
 }
 
+bool Shell::notesMayGo()
+{
+    auto *notes = qobject_cast<notes::NotesWindow *>(m_windows.find(WindowKind::Notes));
+    return !notes || notes->storeBeforeLeaving();
+}
+
 void Shell::leave(QWidget *directoryWindow)
 {
+    if (m_leaving || !notesMayGo())
+        return;
+    m_leaving = true;
     directoryWindow->close();
     m_windows.show(WindowKind::Terminate);
+}
+
+void Shell::terminate(bool canAsk)
+{
+    if (m_ended)
+        return;
+    if (auto *notes = qobject_cast<notes::NotesWindow *>(m_windows.find(WindowKind::Notes))) {
+        if (canAsk) {
+            if (!notes->storeBeforeLeaving())
+                return;
+        } else if (const QString failed = notes->storeWithoutAsking(); !failed.isEmpty()) {
+            qWarning("Zorvatel: ending on the system's request; an edited note could not be stored and is lost (%s)",
+                     qUtf8Printable(failed));
+        }
+    }
+    m_leaving = true;
+    const QList<WindowKind> open = m_windows.openWindows();
+    for (const WindowKind kind : open)
+        m_windows.close(kind);
+    endProcess();
+}
+
+void Shell::commitData(QSessionManager &manager)
+{
+    auto *notes = qobject_cast<notes::NotesWindow *>(m_windows.find(WindowKind::Notes));
+    if (!notes)
+        return;
+    if (!manager.allowsInteraction()) {
+        if (const QString failed = notes->storeWithoutAsking(); !failed.isEmpty())
+            qWarning("Zorvatel: the session ends; an edited note could not be stored and is lost (%s)",
+                     qUtf8Printable(failed));
+        return;
+    }
+    const bool go = notes->storeBeforeLeaving();
+    manager.release();
+    if (!go)
+        manager.cancel();
 }
 
 void Shell::endProcess()

@@ -6,6 +6,8 @@
 
 #include <QObject>
 
+class QSessionManager;
+
 #include <functional>
 #include <map>
 
@@ -34,8 +36,18 @@ public:
 
     // Shows the logo window; everything else follows from its timer.
     void start();
-    // Closes the directory window and shows the closing logo window.
+    // Closes the directory window and shows the closing logo window; an
+    // edit of a note that cannot be stored is offered once more first, and
+    // the user may stay.
     void leave(QWidget *directoryWindow);
+    // The system asks the program to end (a signal): as leaving, without
+    // the closing logo. With a screen the user is asked about a note that
+    // cannot be stored; without one it is stored if it can be, and the log
+    // says when it could not.
+    void terminate(bool canAsk);
+    // The desktop's session is ending: the same question, and the user may
+    // cancel the session's end.
+    void commitData(QSessionManager &manager);
 
     Windows &windows() { return m_windows; }
 
@@ -44,6 +56,9 @@ public:
     bool isRouted(Command command) const { return m_routes.count(command) > 0; }
 
 private:
+    // True when the notes window holds no edit that would be lost, or the
+    // user chose to go on without it.
+    bool notesMayGo();
     // A window of the kind; every window but a directory window opens the
     // help index at its own keyword with F1.
     QWidget *createWindow(WindowKind kind);
@@ -88,6 +103,7 @@ private:
     std::map<Command, Route> m_routes;
     bool m_ended = false;
     bool m_switching = false;
+    bool m_leaving = false;
 };
 
 } // namespace zorvatel::app

@@ -62,6 +62,14 @@ void Windows::close(WindowKind kind)
 bool Windows::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Close) {
+        if (m_closeGuard) {
+            for (const auto &[kind, window] : m_windows) {
+                if (window == watched && !m_closeGuard(kind)) {
+                    event->ignore();
+                    return true;
+                }
+            }
+        }
         // The windows a window owns close with it, before it.
         for (const auto &[kind, owned] : m_windows) {
             if (owned && owned != watched && owned->parentWidget() == watched && !owned->isHidden())

@@ -23,8 +23,12 @@ class Windows : public QObject
 public:
     // Makes a new window of a kind; it must make one for every kind.
     using Factory = std::function<QWidget *(WindowKind)>;
+    // Asked before a window closes (and the windows it owns with it);
+    // false keeps it open.
+    using CloseGuard = std::function<bool(WindowKind)>;
 
     explicit Windows(Factory factory, QObject *parent = nullptr);
+    void setCloseGuard(CloseGuard guard) { m_closeGuard = std::move(guard); }
 
     // Shows the window, non-modal, creating (and so loading) it when it is
     // not open; with an owner it stays above that window and closes with it.
@@ -49,6 +53,7 @@ private:
     void checkLastWindowLater();
 
     Factory m_factory;
+    CloseGuard m_closeGuard;
     std::map<WindowKind, QPointer<QWidget>> m_windows;
     bool m_checkPending = false;
 };

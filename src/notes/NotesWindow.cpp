@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QTextCursor>
 
 namespace zorvatel::notes {
@@ -250,6 +251,8 @@ void NotesWindow::keepJumpText()
 
 void NotesWindow::tellStoreFailed()
 {
+    if (m_quiet)
+        return;
     m_services.messageBoxes->show(
         this,
         {QStringLiteral("Poznámku se nepodařilo uložit: ") + reason(*m_notes)
@@ -388,6 +391,41 @@ void NotesWindow::tisk()
 bool NotesWindow::storePendingEdits()
 {
     return !m_notes->isOpen() || m_notes->storePendingEdits();
+}
+
+bool NotesWindow::storeBeforeLeaving()
+{
+    if (!m_notes->isOpen())
+        return true;
+    const QScopedValueRollback<bool> quiet(m_quiet, true);
+    while (!m_notes->storePendingEdits()) {
+        show();
+        raise();
+        const QString name = m_name->text().isEmpty() ? QStringLiteral("(bez názvu)") : m_name->text();
+        const platform::MessageAnswer answer = m_services.messageBoxes->show(
+            this,
+            {QStringLiteral("Poznámku „%1“ se nepodařilo uložit: %2\nZkusit ji uložit znovu, pokračovat bez "
+                            "uložení (úprava se ztratí), nebo zůstat v programu (Storno)?")
+                 .arg(name, reason(*m_notes)),
+             caption, platform::MessageIcon::Exclamation, platform::MessageButtons::RetryDiscardCancel});
+        if (answer == platform::MessageAnswer::Discard) {
+            m_notes->discardEdits();
+            return true;
+        }
+        if (answer != platform::MessageAnswer::Retry)
+            return false;
+    }
+    return true;
+}
+
+QString NotesWindow::storeWithoutAsking()
+{
+    const QScopedValueRollback<bool> quiet(m_quiet, true);
+    if (!m_notes->isOpen() || m_notes->storePendingEdits())
+        return {};
+    const QString failed = QStringLiteral("„%1“: %2").arg(m_name->text(), reason(*m_notes));
+    m_notes->discardEdits();
+    return failed;
 }
 
 void NotesWindow::showNote(qint64 id)

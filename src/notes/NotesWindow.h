@@ -53,6 +53,13 @@ public:
     // Stores what the boxes hold; false, and the user told why, when the
     // notes file will not take it.
     bool storePendingEdits();
+    // Before the program ends: stores what the boxes hold, and when the
+    // file will not take it asks whether to try again, go on without the
+    // edit (it is dropped), or stay. False when the user chose to stay.
+    bool storeBeforeLeaving();
+    // Stores what it can without asking; the name of the note whose edit
+    // could not be stored, with the reason, or empty.
+    QString storeWithoutAsking();
     // Reads the notes anew, as another part of the program has written
     // them, and stands on the note of that ID where there is one.
     void showNote(qint64 id);
@@ -81,6 +88,7 @@ private:
     QPlainTextEdit *m_text = nullptr;
     QList<QWidget *> m_editing; // the buttons that change notes
     QString m_jumpText;
+    bool m_quiet = false; // a failed store is not told: the caller asks
 };
 
 } // namespace zorvatel::notes

@@ -284,6 +284,14 @@ void RecordSet::cancelNew()
         setPosition(m_position);
 }
 
+void RecordSet::discardEdits()
+{
+    if (m_adding)
+        cancelNew();
+    else
+        Q_EMIT currentRowChanged(); // the editors show the row as stored
+}
+
 bool RecordSet::deleteCurrent()
 {
     if (!storePendingEdits())

@@ -123,6 +123,9 @@ public:
     bool isAddingNew() const { return m_adding; }
     // Drops the new row without storing it, back on the row it was begun from.
     void cancelNew();
+    // Drops whatever the editors hold that is not stored: they show the
+    // row as it is stored again (a new row is dropped).
+    void discardEdits();
     // Deletes the current row from the table.
     bool deleteCurrent();
     // Deletes the current row only if it is still what was read; when

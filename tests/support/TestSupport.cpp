@@ -13,6 +13,8 @@ namespace zorvatel::testing {
 platform::MessageAnswer FakeMessageBoxes::show(QWidget *, const platform::Message &message)
 {
     shown.append(message);
+    if (whenShown)
+        whenShown();
     return answers.isEmpty() ? platform::MessageAnswer::Ok : answers.takeFirst();
 }
 

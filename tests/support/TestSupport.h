@@ -19,6 +19,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace zorvatel::testing {
 
 // Message boxes that are never shown: each request is recorded and answered
@@ -30,6 +32,8 @@ public:
 
     QList<platform::Message> shown;
     QList<platform::MessageAnswer> answers;
+    // Called as each box comes up, after it is counted in `shown`.
+    std::function<void()> whenShown;
 };
 
 class CountingBeeper final : public platform::Beeper
