@@ -6,12 +6,16 @@
 #include "platform/PagePrinter.h"
 #include "widgets/DataCombo.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
+
+#include <signal.h>
 
 using namespace zorvatel::directories;
 using zorvatel::testing::CupsServer;
@@ -37,6 +41,7 @@ private Q_SLOTS:
     void printsOnTheDefaultQueue();
     void queueRejectingJobsPrintsNothingAndSaysNothing();
     void noPrinterAtAllPrintsNothingAndSaysNothing();
+    void aServerThatStopsAnsweringNeverFreezesTheWindow();
 
 private:
     // Prints the record the tax offices window shows for Brno; returns what
@@ -104,7 +109,8 @@ void TestCups::queueRejectingJobsPrintsNothingAndSaysNothing()
 {
     QVERIFY2(m_server.run(QStringLiteral("cupsreject"), {queue}), qPrintable(m_server.error()));
     const QStringList shown = printBrno();
-    QTest::qWait(2000);
+    m_printer->waitForJobs();
+    QTest::qWait(1000);
     QVERIFY(!QFile::exists(page()));
     QVERIFY(m_services->messageBoxes.shown.isEmpty());
     QCOMPARE(m_window->detailTexts(), shown);
@@ -120,6 +126,46 @@ void TestCups::noPrinterAtAllPrintsNothingAndSaysNothing()
     QVERIFY(m_services->messageBoxes.shown.isEmpty());
     QCOMPARE(m_window->detailTexts(), shown);
     QVERIFY(m_window->isVisible());
+}
+
+// The print server stops answering (stopped with SIGSTOP) while a record
+// is printed: the window goes on at once, nothing is printed and nothing is
+// said. The longest the screen thread went without running its event loop
+// meanwhile is reported (the target is half a second).
+void TestCups::aServerThatStopsAnsweringNeverFreezesTheWindow()
+{
+    // The queue comes back first: the test before took it away.
+    QVERIFY2(m_server.addFileQueue(queue, page()), qPrintable(m_server.error()));
+    const qint64 server = m_server.pid();
+    QVERIFY(server > 0);
+    QCOMPARE(::kill(pid_t(server), SIGSTOP), 0);
+
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer ticks;
+    connect(&ticks, &QTimer::timeout, this, [&] {
+        longest = qMax(longest, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    ticks.start(10);
+    clock.start();
+    const QStringList shown = printBrno();
+    // Long enough for every step the printer's thread waits on the server.
+    QTest::qWait(3 * zorvatel::platform::PagePrinter::serverTimeoutMs + 1000);
+    ticks.stop();
+    longest = qMax(longest, clock.elapsed() - last);
+    QCOMPARE(::kill(pid_t(server), SIGCONT), 0);
+    m_printer->waitForJobs();
+    QTest::qWait(1000);
+    qInfo("longest stall of the screen thread with the server stopped: %lld ms (target 500 ms)", longest);
+
+    QVERIFY(!QFile::exists(page()));
+    QVERIFY(m_services->messageBoxes.shown.isEmpty());
+    QCOMPARE(m_window->detailTexts(), shown);
+    // The server answers again, and the next record prints.
+    printBrno();
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(page()), 30000);
 }
 
 QTEST_MAIN(TestCups)

@@ -4,27 +4,41 @@
 
 #include <cups/cups.h>
 
+#include <QDir>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPrinter>
+#include <QPdfWriter>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 namespace zorvatel::platform {
 
 namespace {
 
-// The name of the desktop's default print queue, if it takes jobs now.
-QString acceptingDefaultQueue()
+// Hands a PDF file to the desktop's default print queue, if it takes jobs,
+// on a connection of its own whose every step waits at most the timeout:
+// a server that does not answer costs this thread a few seconds and the
+// job, nothing else.
+void submitToDefaultQueue(const QByteArray &pdf, int timeoutMs)
 {
-    cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
-    if (!dest)
-        return {};
-    const char *accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
-    const QString name = !accepting || std::strcmp(accepting, "true") == 0 ? QString::fromUtf8(dest->name) : QString();
-    cupsFreeDests(1, dest);
-    return name;
+    http_t *http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, timeoutMs, nullptr);
+    if (!http)
+        return;
+    httpSetTimeout(http, timeoutMs / 1000.0, nullptr, nullptr);
+    if (cups_dest_t *dest = cupsGetNamedDest(http, nullptr, nullptr)) {
+        const char *accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+        if (!accepting || std::strcmp(accepting, "true") == 0)
+            cupsPrintFile2(http, dest->name, pdf.constData(), "Zorvatel", 0, nullptr);
+        cupsFreeDests(1, dest);
+    }
+    httpClose(http);
 }
 
 // One row of the page as drawn: pieces of text at their places.
@@ -78,7 +92,83 @@ qsizetype fittingLength(const QString &text, const QFontMetricsF &metrics, doubl
 
 } // namespace
 
+// The printer's own thread: takes the drawn documents one after another
+// and hands each to the print server, then removes its file.
+class PagePrinter::JobThread
+{
+public:
+    JobThread()
+        : m_thread([this] { run(); })
+    {
+    }
+    ~JobThread()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopping = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+    Q_DISABLE_COPY_MOVE(JobThread)
+
+    void hand(const QString &pdf)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_waiting.push_back(QFile::encodeName(pdf));
+        }
+        m_changed.notify_all();
+    }
+    void waitUntilIdle()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_waiting.empty() && !m_busy; });
+    }
+
+private:
+    void run()
+    {
+        for (;;) {
+            QByteArray pdf;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_changed.wait(lock, [this] { return m_stopping || !m_waiting.empty(); });
+                // Documents already handed over still go before the end.
+                if (m_waiting.empty())
+                    return;
+                pdf = m_waiting.front();
+                m_waiting.pop_front();
+                m_busy = true;
+            }
+            submitToDefaultQueue(pdf, serverTimeoutMs);
+            QFile::remove(QFile::decodeName(pdf));
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                m_busy = false;
+            }
+            m_changed.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<QByteArray> m_waiting;
+    bool m_busy = false;
+    bool m_stopping = false;
+    std::thread m_thread; // last: it starts when everything else is ready
+};
+
 PagePrinter::PagePrinter() = default;
+PagePrinter::~PagePrinter() = default;
+PagePrinter::PagePrinter(PagePrinter &&other) noexcept = default;
+PagePrinter &PagePrinter::operator=(PagePrinter &&other) noexcept = default;
+
+void PagePrinter::waitForJobs()
+{
+    if (m_jobs)
+        m_jobs->waitUntilIdle();
+}
 
 PagePrinter PagePrinter::toPdf(const QString &path)
 {
@@ -89,13 +179,6 @@ PagePrinter PagePrinter::toPdf(const QString &path)
 
 bool PagePrinter::startDocument()
 {
-    if (m_started)
-        return true;
-    if (m_pdfPath.isEmpty()) {
-        m_printerName = acceptingDefaultQueue();
-        if (m_printerName.isEmpty())
-            return false;
-    }
     m_started = true;
     return true;
 }
@@ -178,26 +261,40 @@ bool PagePrinter::endDocument()
     if (!m_open.runs.isEmpty())
         finishLine();
 
-    // The queue may have stopped taking jobs since the document began.
-    if (m_pdfPath.isEmpty() && acceptingDefaultQueue() != m_printerName) {
-        clearDocument();
-        return false;
+    // Drawn here, without the print server; a file of its own for the
+    // default printer, handed to the printer's thread.
+    QString path = m_pdfPath;
+    if (path.isEmpty()) {
+        QTemporaryFile file(QDir::temp().filePath(QStringLiteral("zorvatel-tisk-XXXXXX.pdf")));
+        file.setAutoRemove(false);
+        if (!file.open()) {
+            clearDocument();
+            return false;
+        }
+        path = file.fileName();
     }
-    QPrinter printer(QPrinter::HighResolution);
-    if (m_pdfPath.isEmpty()) {
-        printer.setPrinterName(m_printerName);
-    } else {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(m_pdfPath);
-    }
-    printer.setDocName(QStringLiteral("Zorvatel"));
-    printer.setCreator(QStringLiteral("Zorvatel"));
-    const bool ok = draw(printer);
+    // A PDF writer, not a QPrinter: making a QPrinter asks the print
+    // server for its printers, on this thread.
+    QPdfWriter page(path);
+    page.setResolution(1200);
+    page.setPageSize(QPageSize(QPageSize::A4));
+    page.setTitle(QStringLiteral("Zorvatel"));
+    page.setCreator(QStringLiteral("Zorvatel"));
+    const bool ok = draw(page);
     clearDocument();
+    if (m_pdfPath.isEmpty()) {
+        if (!ok) {
+            QFile::remove(path);
+            return false;
+        }
+        if (!m_jobs)
+            m_jobs = std::make_unique<JobThread>();
+        m_jobs->hand(path);
+    }
     return ok;
 }
 
-bool PagePrinter::draw(QPrinter &printer) const
+bool PagePrinter::draw(QPdfWriter &printer) const
 {
     QPainter painter;
     if (!painter.begin(&printer))

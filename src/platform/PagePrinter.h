@@ -6,27 +6,38 @@
 #include <QList>
 #include <QString>
 
-class QPagedPaintDevice;
-class QPrinter;
+#include <memory>
+
+class QPdfWriter;
 
 namespace zorvatel::platform {
 
 // The real printer: the document is kept line by line and drawn with
-// QPainter when it is ended, on the desktop's default printer (through
-// CUPS) or into a PDF file. Lines wider than the page wrap at a space,
-// continuing at their indent; a document longer than a page goes on over
-// further pages.
+// QPainter when it is ended, into a PDF file (A4). Lines wider than the page
+// wrap at a space, continuing at their indent; a document longer than a
+// page goes on over further pages.
 //
-// A document that cannot be printed fails at once: with no default printer,
-// or one that does not accept jobs, its first operation fails; and when the
-// printer cannot be opened, ending it fails. Nothing of it is printed then.
+// For the desktop's default printer, the PDF is handed to CUPS by a thread
+// of the printer's own, one job after another, so the window never waits
+// for the print server: at each step that thread waits at most
+// `serverTimeoutMs` for the server. With no default printer, one that does
+// not accept jobs, or a server that does not answer in time, nothing is
+// printed and nothing is said.
 class PagePrinter final : public Printer
 {
 public:
+    static constexpr int serverTimeoutMs = 3000;
+
     // Prints on the desktop's default printer.
     PagePrinter();
+    ~PagePrinter() override;
+    PagePrinter(PagePrinter &&other) noexcept;
+    PagePrinter &operator=(PagePrinter &&other) noexcept;
     // Writes each document as a PDF file, for checking the real drawing.
     static PagePrinter toPdf(const QString &path);
+    // Waits until every document handed over so far has reached the print
+    // server or been given up.
+    void waitForJobs();
 
     bool setFontName(const QString &name) override;
     bool setFontSize(double points) override;
@@ -48,14 +59,16 @@ private:
         QFont endFont; // the font current when the line ended: an empty line's height
     };
 
+    class JobThread;
+
     bool startDocument();
     void finishLine();
     QFont currentFont() const;
-    bool draw(QPrinter &printer) const;
+    bool draw(QPdfWriter &printer) const;
     void clearDocument();
 
     QString m_pdfPath; // empty: the default printer
-    QString m_printerName;
+    std::unique_ptr<JobThread> m_jobs;
     bool m_started = false;
     QString m_fontName;
     double m_fontSize = 12;

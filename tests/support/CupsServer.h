@@ -31,6 +31,8 @@ public:
 
     // The folder the queues may write their files into.
     QString outputFolder() const;
+    // The server's process, to stop and go on with a signal.
+    qint64 pid() const { return m_daemon.processId(); }
 
 private:
     bool fail(const QString &why);
