@@ -401,7 +401,7 @@ void TestHelp::aboutWindowHasItsTextsAndBlinks()
     QCOMPARE(text("Label8"), QStringLiteral("Internet : www.example.org"));
     QCOMPARE(text("Label9"), QStringLiteral("E mail : zorvatel@example.org"));
     QCOMPARE(about.findChild<QPushButton *>(QStringLiteral("ARButton3"))->text(), QStringLiteral("&OK"));
-    QCOMPARE(text("lblDataDate"), QStringLiteral("Údaje adresářů k 4. 1. 2026"));
+    QCOMPARE(text("lblDataDate"), QStringLiteral("Údaje adresářů k 12. 5. 2025"));
     QCOMPARE(zorvatel::testing::unnamedControls(&about), QStringList());
 
     // Shown, then hidden, then shown, every 800 ms.

@@ -277,7 +277,18 @@ void TestRealData::theDataCarriesItsDate()
     source.setReadOnly(true);
     source.setRecordSource(QStringLiteral("Select HODNOTA FROM ZORVATEL_INFO WHERE KLIC = 'datum_dat'"));
     QVERIFY(source.refresh());
-    QCOMPARE(source.field(QStringLiteral("HODNOTA")), QStringLiteral("2026-01-04"));
+    // As old as the oldest source: Česká pošta's list of postal codes.
+    QCOMPARE(source.field(QStringLiteral("HODNOTA")), QStringLiteral("2025-05-12"));
+    source.setRecordSource(QStringLiteral("Select KLIC, HODNOTA FROM ZORVATEL_INFO ORDER BY KLIC"));
+    QVERIFY(source.refresh());
+    QStringList facts;
+    for (int row = 0; row < source.recordCount(); ++row)
+        facts << source.rows()->text(row, 0) + QLatin1Char('=') + source.rows()->text(row, 1);
+    QCOMPARE(
+        facts,
+        (QStringList{QStringLiteral("datum_dat=2025-05-12"), QStringLiteral("datum_dat_BANKY=2026-01-04"),
+                     QStringLiteral("datum_dat_FU=2025-11-13"), QStringLiteral("datum_dat_MINISTERSTVA=2026-01-04"),
+                     QStringLiteral("datum_dat_PSC=2025-05-12")}));
 }
 
 void TestRealData::placesAreFoundUnderTheirOwnName_data()

@@ -1,9 +1,12 @@
 #include "Builder.h"
 
+#include "Facts.h"
+
 #include "store/Database.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 
@@ -28,16 +31,21 @@ QList<QVariantList> boundRows(const QList<QStringList> &rows)
     return bound;
 }
 
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// "ddd dd"
 bool validPostalCode(const QString &value)
 {
-    static const QRegularExpression form(QStringLiteral("^[0-9]{3} [0-9]{2}$"));
-    return form.match(value).hasMatch();
+    return value.size() == 6 && isDigit(value.at(0)) && isDigit(value.at(1)) && isDigit(value.at(2))
+        && value.at(3) == u' ' && isDigit(value.at(4)) && isDigit(value.at(5));
 }
 
 bool validBankCode(const QString &value)
 {
-    static const QRegularExpression form(QStringLiteral("^[0-9]{4}$"));
-    return form.match(value).hasMatch();
+    return value.size() == 4 && std::all_of(value.begin(), value.end(), isDigit);
 }
 
 } // namespace
@@ -113,21 +121,20 @@ bool buildDirectoryDatabase(const QString &dataFolder, const QString &outputPath
         ok = readTableData(spec, QDir(dataFolder).filePath(spec.fileName), &data, problems) && ok;
         tables.append(data);
     }
-    // The data's date: the date of its newest source.
-    const QString datePath = QDir(dataFolder).filePath(QStringLiteral("data-date.txt"));
-    QString dataDate;
-    {
-        QFile file(datePath);
-        if (file.open(QIODevice::ReadOnly))
-            dataDate = QString::fromUtf8(file.readAll()).trimmed();
-        static const QRegularExpression isoDate(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
-        if (!isoDate.match(dataDate).hasMatch()) {
-            problems->append({datePath, 1, QStringLiteral("must hold one date of the form yyyy-mm-dd")});
-            ok = false;
-        }
-    }
+    // The date of each table's source; the data as a whole is as old as its
+    // oldest source.
+    QMap<QString, QDate> dates;
+    ok = readDataDates(dataFolder, &dates, problems) && ok;
     if (!ok)
         return false;
+    QList<QVariantList> facts;
+    QDate oldest;
+    for (auto it = dates.cbegin(); it != dates.cend(); ++it) {
+        facts.append({QStringLiteral("datum_dat_") + it.key(), it.value().toString(Qt::ISODate)});
+        if (!oldest.isValid() || it.value() < oldest)
+            oldest = it.value();
+    }
+    facts.prepend({QStringLiteral("datum_dat"), oldest.toString(Qt::ISODate)});
 
     const QString temporary = outputPath + QStringLiteral(".new");
     QFile::remove(temporary);
@@ -141,9 +148,8 @@ bool buildDirectoryDatabase(const QString &dataFolder, const QString &outputPath
                 && db->run(data.spec->createIndexSql(), &error);
         }
         written = written && db->run(infoSchemaSql(), &error)
-            && db->execute(
-                QStringLiteral("INSERT INTO \"ZORVATEL_INFO\" (\"KLIC\", \"HODNOTA\", \"ID\") VALUES (?, ?, ?)"),
-                {QStringLiteral("datum_dat"), dataDate, 1}, nullptr, &error)
+            && db->executeEach(QStringLiteral("INSERT INTO \"ZORVATEL_INFO\" (\"KLIC\", \"HODNOTA\") VALUES (?, ?)"),
+                               facts, &error)
             && db->run(QStringLiteral("COMMIT"), &error);
         if (!written) {
             db.reset();
@@ -189,7 +195,12 @@ bool importPublicFile(const TableSpec &spec, const QString &publicPath, const QS
     };
 
     QHash<QString, qint64> idOfKey;
-    qint64 lastId = 0;
+    // Above every ID the table has ever used, not only those it holds.
+    const QString idsPath = QFileInfo(dataPath).dir().filePath(QString::fromLatin1(highestIdsFile));
+    TableFacts highestIds;
+    if (!readTableFacts(idsPath, QStringLiteral("highest_id"), false, &highestIds, problems))
+        return false;
+    qint64 lastId = highestIds.value(spec.table).toLongLong();
     if (QFile::exists(dataPath)) {
         TableData existing;
         if (!readTableData(spec, dataPath, &existing, problems))
@@ -250,11 +261,10 @@ bool importPublicFile(const TableSpec &spec, const QString &publicPath, const QS
     if (!problems->isEmpty())
         return false;
 
-    QFile file(dataPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(out) != out.size()) {
-        problems->append({dataPath, 0, QStringLiteral("cannot be written")});
+    highestIds.insert(spec.table, QString::number(lastId));
+    if (!writeWhole(dataPath, out, problems)
+        || !writeWhole(idsPath, tableFactsCsv(QStringLiteral("highest_id"), highestIds), problems))
         return false;
-    }
     if (kept)
         *kept = keptCount;
     if (added)

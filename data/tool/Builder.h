@@ -30,7 +30,8 @@ bool ensureNotesDatabase(const QString &path, QString *error);
 
 // Takes a newer public file (the table's columns without ID, in any order)
 // into a data file. A record that the data file already holds, by its natural
-// key, keeps its ID; a new record gets the next free one. The data file is
+// key, keeps its ID; a new record gets an ID above every one the table has
+// used (highest-ids.csv beside the data file). The data file is
 // written anew with ID first and the records in the public file's order.
 bool importPublicFile(const TableSpec &spec, const QString &publicPath, const QString &dataPath,
                       QList<Problem> *problems, int *kept = nullptr, int *added = nullptr);

@@ -113,17 +113,28 @@ bool readCsv(const QString &path, CsvFile *file, QList<Problem> *problems)
     return true;
 }
 
+void appendCsvLine(QByteArray *out, const QStringList &fields)
+{
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            out->append(',');
+        const QString &f = fields.at(i);
+        if (f.contains(QLatin1Char(',')) || f.contains(QLatin1Char('"')) || f.contains(QLatin1Char('\n'))) {
+            out->append('"');
+            out->append(QString(f).replace(QStringLiteral("\""), QStringLiteral("\"\"")).toUtf8());
+            out->append('"');
+        } else {
+            out->append(f.toUtf8());
+        }
+    }
+    out->append('\n');
+}
+
 QByteArray csvLine(const QStringList &fields)
 {
-    QStringList out;
-    for (QString f : fields) {
-        if (f.contains(QLatin1Char(',')) || f.contains(QLatin1Char('"')) || f.contains(QLatin1Char('\n'))) {
-            f.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-            f = QLatin1Char('"') + f + QLatin1Char('"');
-        }
-        out.append(f);
-    }
-    return out.join(QLatin1Char(',')).toUtf8() + '\n';
+    QByteArray out;
+    appendCsvLine(&out, fields);
+    return out;
 }
 
 } // namespace zorvatel::data

@@ -35,5 +35,6 @@ bool readCsv(const QString &path, CsvFile *file, QList<Problem> *problems);
 
 // Writes fields quoted only where they need it, LF line ends.
 QByteArray csvLine(const QStringList &fields);
+void appendCsvLine(QByteArray *out, const QStringList &fields);
 
 } // namespace zorvatel::data

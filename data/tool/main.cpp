@@ -5,9 +5,15 @@
 //   zorvatel-makedb notes OUTPUT_FOLDER
 //       creates an empty OUTPUT_FOLDER/zorpoz.mdb for notes when there is none yet;
 //   zorvatel-makedb import TABLE PUBLIC_FILE DATA_FILE
-//       takes a newer public file into a data file, keeping every known record's ID.
+//       takes a newer public file into a data file, keeping every known record's ID;
+//   zorvatel-makedb refresh ceska-posta|cnb PUBLISHER_FILE DATA_FOLDER
+//                   [--date yyyy-mm-dd] [--dry-run] [--force]
+//       brings psc.csv (from Česká pošta's list of parts of municipalities with
+//       their postal codes) or banky.csv (from the central bank's list of bank
+//       codes) up to date and prints what changed.
 
 #include "Builder.h"
+#include "Refresh.h"
 #include "store/FileNames.h"
 
 #include <QCoreApplication>
@@ -23,7 +29,9 @@ int usage()
 {
     QTextStream(stderr) << "usage: zorvatel-makedb build DATA_FOLDER OUTPUT_FOLDER\n"
                            "       zorvatel-makedb notes OUTPUT_FOLDER\n"
-                           "       zorvatel-makedb import TABLE PUBLIC_FILE DATA_FILE\n";
+                           "       zorvatel-makedb import TABLE PUBLIC_FILE DATA_FILE\n"
+                           "       zorvatel-makedb refresh ceska-posta|cnb PUBLISHER_FILE DATA_FOLDER\n"
+                           "                       [--date yyyy-mm-dd] [--dry-run] [--force]\n";
     return 2;
 }
 
@@ -72,6 +80,50 @@ int import(const QString &table, const QString &publicFile, const QString &dataF
     return 0;
 }
 
+int refresh(QStringList args)
+{
+    QTextStream err(stderr);
+    RefreshOptions options;
+    for (qsizetype i = 0; i < args.size();) {
+        const QString arg = args.at(i);
+        if (arg == QLatin1String("--dry-run")) {
+            options.dryRun = true;
+        } else if (arg == QLatin1String("--force")) {
+            options.force = true;
+        } else if (arg == QLatin1String("--date") && i + 1 < args.size()) {
+            options.sourceDate = QDate::fromString(args.at(i + 1), Qt::ISODate);
+            if (!options.sourceDate.isValid())
+                return usage();
+            args.removeAt(i);
+        } else {
+            ++i;
+            continue;
+        }
+        args.removeAt(i);
+    }
+    if (args.size() != 3)
+        return usage();
+    Publisher publisher;
+    if (args.at(0) == QLatin1String("ceska-posta"))
+        publisher = Publisher::CeskaPosta;
+    else if (args.at(0) == QLatin1String("cnb"))
+        publisher = Publisher::Cnb;
+    else
+        return usage();
+    RefreshReport report;
+    QList<Problem> problems;
+    if (!refreshFromPublisher(publisher, args.at(1), args.at(2), options, &report, &problems)) {
+        for (const Problem &p : std::as_const(problems))
+            err << "zorvatel-makedb: " << p.toString() << '\n';
+        return 1;
+    }
+    QTextStream out(stdout);
+    out << report.toText();
+    if (options.dryRun)
+        out << "(a dry run: nothing was written)\n";
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -84,5 +136,7 @@ int main(int argc, char *argv[])
         return import(args.at(1), args.at(2), args.at(3));
     if (args.size() == 2 && args.at(0) == QLatin1String("notes"))
         return notes(args.at(1));
+    if (args.size() >= 4 && args.at(0) == QLatin1String("refresh"))
+        return refresh(args.mid(1));
     return usage();
 }

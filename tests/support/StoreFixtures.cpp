@@ -17,8 +17,11 @@ QString buildDirectoryDatabase(const QString &folder)
 {
     const QString path = store::applicationFile(folder, store::directoryDatabaseName);
     QList<data::Problem> problems;
-    if (!data::buildDirectoryDatabase(dataFolder(), path, &problems))
+    if (!data::buildDirectoryDatabase(dataFolder(), path, &problems)) {
+        for (const data::Problem &problem : std::as_const(problems))
+            qWarning("%s", qPrintable(problem.toString()));
         return {};
+    }
     return path;
 }
 

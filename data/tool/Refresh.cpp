@@ -1,0 +1,555 @@
+#include "Refresh.h"
+
+#include "Builder.h"
+#include "Facts.h"
+#include "Schema.h"
+
+#include <unicode/ucnv.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QStringDecoder>
+
+#include <memory>
+
+namespace zorvatel::data {
+
+namespace {
+
+constexpr int listedAtMost = 50;
+
+// windows-1250 through ICU; empty with `ok` false where a byte is no
+// character of it.
+QString fromWindows1250(const QByteArray &bytes, bool *ok)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UConverter, decltype(&ucnv_close)> converter(ucnv_open("windows-1250", &status), &ucnv_close);
+    if (U_FAILURE(status)) {
+        *ok = false;
+        return {};
+    }
+    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    QString text(bytes.size(), Qt::Uninitialized);
+    const int32_t length = ucnv_toUChars(converter.get(), reinterpret_cast<UChar *>(text.data()), int32_t(text.size()),
+                                         bytes.constData(), int32_t(bytes.size()), &status);
+    *ok = U_SUCCESS(status);
+    text.truncate(*ok ? length : 0);
+    return text;
+}
+
+// The text of a publisher's file, or why it is not one.
+QString decode(const QByteArray &bytes, QString *why)
+{
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || bytes.contains('\0')) {
+        *why = QStringLiteral("is in an unexpected encoding (UTF-16?); windows-1250 or UTF-8 is expected");
+        return {};
+    }
+    const bool bom = bytes.startsWith("\xEF\xBB\xBF");
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bom ? bytes.mid(3) : bytes);
+    if (utf8.hasError()) {
+        if (bom) {
+            *why = QStringLiteral("says it is UTF-8 but is not valid UTF-8");
+            return {};
+        }
+        bool ok = false;
+        text = fromWindows1250(bytes, &ok);
+        if (!ok) {
+            *why = QStringLiteral("is in an unexpected encoding: it is neither UTF-8 nor windows-1250");
+            return {};
+        }
+    }
+    for (const QChar c : std::as_const(text)) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\t' && u != u'\r' && u != u'\n') || (u >= 0x7f && u <= 0x9f)) {
+            *why = QStringLiteral("is in an unexpected encoding: it holds control characters");
+            return {};
+        }
+    }
+    return text;
+}
+
+// "Obec|Okres|PSČ" as a report names a record.
+QString named(const QStringList &parts)
+{
+    return parts.join(QStringLiteral(", "));
+}
+
+// A postal code as our data writes it: "ddd dd"; empty when the value is
+// not five digits (with or without the space).
+QString postalCode(QString value)
+{
+    value.remove(QLatin1Char(' '));
+    if (value.size() != 5)
+        return {};
+    for (const QChar c : std::as_const(value)) {
+        if (c < u'0' || c > u'9')
+            return {};
+    }
+    return value.left(3) + QLatin1Char(' ') + value.mid(3);
+}
+
+bool isBankCode(const QString &value)
+{
+    if (value.size() != 4)
+        return false;
+    return std::all_of(value.begin(), value.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// The columns a publisher's file must have, found by name; false, with the
+// problem, when one is missing.
+bool findColumns(const PublisherFile &file, const QStringList &names, QList<int> *fields, QList<Problem> *problems)
+{
+    QStringList missing;
+    for (const QString &name : names) {
+        fields->append(file.column(name));
+        if (fields->last() < 0)
+            missing << name;
+    }
+    if (!missing.isEmpty())
+        problems->append({file.path, 1,
+                          QStringLiteral("the header lacks %1 (it reads \"%2\")")
+                              .arg(missing.join(QStringLiteral(", ")), file.header.join(QLatin1Char(';')).left(200))});
+    return missing.isEmpty();
+}
+
+// Every record has as many fields as the header.
+bool wholeRecords(const PublisherFile &file, QList<Problem> *problems)
+{
+    const int before = problems->size();
+    for (const CsvRecord &record : file.records) {
+        if (record.fields.size() != file.header.size())
+            problems->append(
+                {file.path, record.line,
+                 QStringLiteral("has %1 fields, the header has %2").arg(record.fields.size()).arg(file.header.size())});
+    }
+    return problems->size() == before;
+}
+
+// A record of our data file as the refresh sees it: its fields in the
+// table's column order, ID last.
+using Row = QStringList;
+
+// What identifies a record: up to three of its values (the others empty).
+struct Key
+{
+    QString a, b, c;
+    bool operator==(const Key &other) const { return a == other.a && b == other.b && c == other.c; }
+};
+
+size_t qHash(const Key &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.a, key.b, key.c);
+}
+
+// A record the publisher's list makes: its key, and the values it gives
+// besides (a changed one is taken).
+struct Target
+{
+    Key key;
+    int valueColumn = -1;
+    QString value;
+};
+
+// The records of the list in its order, found by key.
+struct Targets
+{
+    QList<Target> list;
+    QHash<Key, qsizetype> index; // one past the record's place in the list
+
+    // False when the key is there already.
+    bool add(Target target)
+    {
+        qsizetype &place = index[target.key];
+        if (place != 0)
+            return false;
+        list.append(std::move(target));
+        place = list.size();
+        return true;
+    }
+    // The record of the key's place in the list; -1 without one.
+    qsizetype find(const Key &key) const { return index.value(key) - 1; }
+};
+
+// How a table's records are known and named by a refresh.
+struct Identity
+{
+    QList<int> columns; // the key's columns, in Key order
+    std::function<QString(const Row &)> shown;
+
+    // A new row of a target: its key and value in their columns.
+    void fill(const Target &target, Row *row) const
+    {
+        (*row)[columns.at(0)] = target.key.a;
+        if (columns.size() > 1)
+            (*row)[columns.at(1)] = target.key.b;
+        if (columns.size() > 2)
+            (*row)[columns.at(2)] = target.key.c;
+        if (target.valueColumn >= 0)
+            (*row)[target.valueColumn] = target.value;
+    }
+
+    Key of(const Row &row) const
+    {
+        Key key;
+        key.a = row.at(columns.at(0));
+        if (columns.size() > 1)
+            key.b = row.at(columns.at(1));
+        if (columns.size() > 2)
+            key.c = row.at(columns.at(2));
+        return key;
+    }
+};
+
+// What the publisher's file makes of our table.
+struct Reconciled
+{
+    QList<Row> rows;
+    RefreshReport report;
+    qint64 highestId = 0;
+};
+
+Reconciled reconcile(const TableSpec &spec, const QList<Row> &existing, const Targets &targets,
+                     const Identity &identity, qint64 highestId, const std::function<void(Row *)> &completeNew)
+{
+    Reconciled result;
+    const int id = int(spec.columns.size());
+    std::vector<bool> present(size_t(targets.list.size()), false);
+    result.rows.reserve(targets.list.size());
+    for (const Row &row : existing) {
+        highestId = qMax(highestId, row.at(id).toLongLong());
+        const qsizetype found = targets.find(identity.of(row));
+        if (found < 0 || present[size_t(found)]) {
+            result.report.removed << identity.shown(row);
+            continue;
+        }
+        present[size_t(found)] = true;
+        const Target &target = targets.list.at(found);
+        if (target.valueColumn < 0 || row.at(target.valueColumn) == target.value) {
+            ++result.report.kept;
+            result.rows.append(row);
+            continue;
+        }
+        Row changed = row;
+        changed[target.valueColumn] = target.value;
+        ++result.report.changed;
+        result.report.changedRows << identity.shown(changed);
+        result.rows.append(changed);
+    }
+    for (qsizetype t = 0; t < targets.list.size(); ++t) {
+        if (present[size_t(t)])
+            continue;
+        Row row(id + 1);
+        identity.fill(targets.list.at(t), &row);
+        row[id] = QString::number(++highestId);
+        completeNew(&row);
+        result.report.added << identity.shown(row);
+        result.rows.append(row);
+    }
+    result.highestId = highestId;
+    return result;
+}
+
+// Česká pošta's parts of municipalities: a row per part, district and
+// postal code, and a row under the municipality's own name where none of
+// its parts bears it.
+bool postTargets(const PublisherFile &file, Targets *targets, QList<Problem> *problems)
+{
+    QList<int> fields;
+    if (!findColumns(
+            file,
+            {QStringLiteral("nazcobce"), QStringLiteral("psc"), QStringLiteral("nazobce"), QStringLiteral("nazokresu")},
+            &fields, problems)
+        || !wholeRecords(file, problems))
+        return false;
+    QList<Key> municipalities;
+    QSet<Key> municipalitySeen;
+    const int before = problems->size();
+    targets->list.reserve(file.records.size());
+    targets->index.reserve(file.records.size());
+    // Each postal code written once, shared by every row that has it.
+    std::vector<QString> codes(100000);
+    for (const CsvRecord &record : file.records) {
+        const QString part = record.fields.at(fields.at(0)).trimmed();
+        QString code = postalCode(record.fields.at(fields.at(1)).trimmed());
+        if (!code.isEmpty()) {
+            QString &shared = codes[size_t(QStringView(code).left(3).toInt() * 100 + QStringView(code).mid(4).toInt())];
+            if (shared.isEmpty())
+                shared = code;
+            code = shared;
+        }
+        const QString municipality = record.fields.at(fields.at(2)).trimmed();
+        const QString district = record.fields.at(fields.at(3)).trimmed();
+        if (code.isEmpty()) {
+            problems->append(
+                {file.path, record.line,
+                 QStringLiteral("the postal code \"%1\" is not of five digits").arg(record.fields.at(fields.at(1)))});
+            continue;
+        }
+        if (part.isEmpty() || municipality.isEmpty() || district.isEmpty()) {
+            problems->append({file.path, record.line, QStringLiteral("has an empty name of a place or district")});
+            continue;
+        }
+        targets->add(Target{{part, district, code}, -1, {}});
+        Key own{municipality, district, code};
+        // Mostly a part bears the municipality's name already.
+        if (targets->find(own) < 0 && !municipalitySeen.contains(own)) {
+            municipalitySeen.insert(own);
+            municipalities.append(std::move(own));
+        }
+    }
+    for (const Key &own : std::as_const(municipalities))
+        targets->add(Target{own, -1, {}});
+    return problems->size() == before;
+}
+
+// The central bank's code list: a row per bank code with its provider.
+bool bankTargets(const PublisherFile &file, const TableSpec &spec, Targets *targets, QList<Problem> *problems)
+{
+    QList<int> fields;
+    if (!findColumns(file, {QStringLiteral("Kód platebního styku"), QStringLiteral("Poskytovatel platebních služeb")},
+                     &fields, problems)
+        || !wholeRecords(file, problems))
+        return false;
+    const int name = int(spec.columnNames().indexOf(QStringLiteral("Názevbanky")));
+    const int before = problems->size();
+    for (const CsvRecord &record : file.records) {
+        const QString value = record.fields.at(fields.at(0)).trimmed();
+        const QString provider = record.fields.at(fields.at(1)).trimmed();
+        if (!isBankCode(value)) {
+            problems->append(
+                {file.path, record.line, QStringLiteral("the bank code \"%1\" is not of four digits").arg(value)});
+            continue;
+        }
+        if (provider.isEmpty()) {
+            problems->append({file.path, record.line, QStringLiteral("has no provider's name")});
+            continue;
+        }
+        if (!targets->add(Target{{value, {}, {}}, name, provider}))
+            problems->append({file.path, record.line, QStringLiteral("repeats the bank code %1").arg(value)});
+    }
+    return problems->size() == before;
+}
+
+QByteArray dataCsv(const TableSpec &spec, const QList<Row> &rows)
+{
+    // ID first, as the data files have it.
+    const QStringList names = spec.columnNames();
+    QByteArray out = csvLine(QStringList{QStringLiteral("ID")} + names.mid(0, names.size() - 1));
+    out.reserve(out.size() + rows.size() * 48);
+    QStringList line(names.size());
+    for (const Row &row : rows) {
+        line[0] = row.last();
+        for (qsizetype c = 0; c + 1 < row.size(); ++c)
+            line[c + 1] = row.at(c);
+        appendCsvLine(&out, line);
+    }
+    return out;
+}
+
+} // namespace
+
+int PublisherFile::column(const QString &name) const
+{
+    return int(header.indexOf(name));
+}
+
+bool readPublisherFile(const QString &path, PublisherFile *file, QList<Problem> *problems)
+{
+    file->path = path;
+    file->header.clear();
+    file->records.clear();
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly)) {
+        problems->append({path, 0, QStringLiteral("cannot be read: %1").arg(in.errorString())});
+        return false;
+    }
+    const QByteArray bytes = in.readAll();
+    if (bytes.trimmed().isEmpty()) {
+        problems->append({path, 0, QStringLiteral("is empty")});
+        return false;
+    }
+    QString why;
+    const QString text = decode(bytes, &why);
+    if (!why.isEmpty()) {
+        problems->append({path, 0, why});
+        return false;
+    }
+
+    // Semicolon-separated; a field may be quoted ("a;b", "" for a quote).
+    CsvRecord record{1, {}};
+    QString field;
+    bool quoted = false;
+    int line = 1;
+    bool first = true;
+    const auto endRecord = [&] {
+        record.fields.append(field);
+        field.clear();
+        const bool blank = record.fields.size() == 1 && record.fields.first().trimmed().isEmpty();
+        if (first) {
+            file->header = record.fields;
+            for (QString &name : file->header)
+                name = name.remove(QChar(0xfeff)).trimmed();
+            first = false;
+        } else if (!blank) {
+            file->records.append(record);
+        }
+        record = {line + 1, {}};
+    };
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == u'"') {
+                if (i + 1 < n && text.at(i + 1) == u'"') {
+                    field += c;
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                if (c == u'\n')
+                    ++line;
+                field += c;
+            }
+        } else if (c == u'"' && field.isEmpty()) {
+            quoted = true;
+        } else if (c == u';') {
+            record.fields.append(field);
+            field.clear();
+        } else if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n') {
+            continue;
+        } else if (c == u'\n') {
+            endRecord();
+            ++line;
+        } else {
+            field += c;
+        }
+    }
+    if (quoted) {
+        problems->append({path, record.line, QStringLiteral("has a quote that is never closed")});
+        return false;
+    }
+    if (!field.isEmpty() || !record.fields.isEmpty())
+        endRecord();
+    if (file->records.isEmpty()) {
+        problems->append({path, 0, QStringLiteral("has a header but no records")});
+        return false;
+    }
+    return true;
+}
+
+QString RefreshReport::toText() const
+{
+    QString text = QStringLiteral("%1: %2 kept, %3 changed, %4 new, %5 removed\n")
+                       .arg(dataFile)
+                       .arg(kept)
+                       .arg(changed)
+                       .arg(added.size())
+                       .arg(removed.size());
+    const auto list = [&text](const char *what, const QStringList &rows) {
+        for (qsizetype i = 0; i < rows.size() && i < listedAtMost; ++i)
+            text += QStringLiteral("  %1 %2\n").arg(QLatin1String(what), rows.at(i));
+        if (rows.size() > listedAtMost)
+            text += QStringLiteral("  … and %1 more\n").arg(rows.size() - listedAtMost);
+    };
+    list("new:", added);
+    list("removed:", removed);
+    list("changed:", changedRows);
+    if (!unknownPostalCodes.isEmpty())
+        text += QStringLiteral("  postal codes with no known post office (Pošta left empty): %1\n")
+                    .arg(unknownPostalCodes.join(QStringLiteral(", ")));
+    return text;
+}
+
+bool refreshFromPublisher(Publisher publisher, const QString &publisherPath, const QString &dataFolder,
+                          const RefreshOptions &options, RefreshReport *report, QList<Problem> *problems)
+{
+    const TableSpec &spec =
+        *tableSpec(publisher == Publisher::CeskaPosta ? QStringLiteral("PSC") : QStringLiteral("BANKY"));
+    const QDir folder(dataFolder);
+    const QString dataPath = folder.filePath(spec.fileName);
+    const QString idsPath = folder.filePath(QString::fromLatin1(highestIdsFile));
+    const QString datesPath = folder.filePath(QString::fromLatin1(dataDatesFile));
+
+    TableData existing;
+    TableFacts highestIds;
+    TableFacts dates;
+    PublisherFile file;
+    if (!readTableData(spec, dataPath, &existing, problems)
+        || !readTableFacts(idsPath, QStringLiteral("highest_id"), false, &highestIds, problems)
+        || !readTableFacts(datesPath, QStringLiteral("date"), true, &dates, problems)
+        || !readPublisherFile(publisherPath, &file, problems))
+        return false;
+
+    const QStringList names = spec.columnNames();
+    Targets targets;
+    Identity identity;
+    std::function<void(Row *)> completeNew = [](Row *) {};
+    QHash<QString, QString> officeOfCode;
+    QStringList unknownCodes;
+    QSet<QString> unknownSeen;
+    if (publisher == Publisher::CeskaPosta) {
+        if (!postTargets(file, &targets, problems))
+            return false;
+        const int obec = int(names.indexOf(QStringLiteral("Obec")));
+        const int okres = int(names.indexOf(QStringLiteral("Okres")));
+        const int psc = int(names.indexOf(QStringLiteral("PSČ")));
+        const int posta = int(names.indexOf(QStringLiteral("Pošta")));
+        identity.columns = {obec, okres, psc};
+        identity.shown = [=](const Row &row) { return named({row.at(obec), row.at(okres), row.at(psc)}); };
+        // Each postal code has one delivering office: the one our rows give.
+        for (const Row &row : std::as_const(existing.rows)) {
+            if (!row.at(posta).isEmpty() && !officeOfCode.contains(row.at(psc)))
+                officeOfCode.insert(row.at(psc), row.at(posta));
+        }
+        completeNew = [&, psc, posta](Row *row) {
+            const auto office = officeOfCode.constFind(row->at(psc));
+            if (office != officeOfCode.cend())
+                (*row)[posta] = office.value();
+            else if (!unknownSeen.contains(row->at(psc))) {
+                unknownSeen.insert(row->at(psc));
+                unknownCodes << row->at(psc);
+            }
+        };
+    } else {
+        if (!bankTargets(file, spec, &targets, problems))
+            return false;
+        const int code = int(names.indexOf(QStringLiteral("SKP")));
+        const int name = int(names.indexOf(QStringLiteral("Názevbanky")));
+        identity.columns = {code};
+        identity.shown = [=](const Row &row) { return named({row.at(code), row.at(name)}); };
+    }
+
+    Reconciled result =
+        reconcile(spec, existing.rows, targets, identity, highestIds.value(spec.table).toLongLong(), completeNew);
+    *report = result.report;
+    report->dataFile = dataPath;
+    report->unknownPostalCodes = unknownCodes;
+
+    const qsizetype before = existing.rows.size();
+    if (!options.force && before > 0 && report->removed.size() * 5 > before) {
+        problems->append({publisherPath, 0,
+                          QStringLiteral("would remove %1 of the %2 records of %3, more than a fifth; nothing was "
+                                         "changed (give --force if that is right)")
+                              .arg(report->removed.size())
+                              .arg(before)
+                              .arg(spec.fileName)});
+        return false;
+    }
+    if (options.dryRun)
+        return true;
+
+    highestIds.insert(spec.table, QString::number(result.highestId));
+    const QDate date =
+        options.sourceDate.isValid() ? options.sourceDate : QFileInfo(publisherPath).lastModified().toUTC().date();
+    dates.insert(spec.table, date.toString(Qt::ISODate));
+    return writeWhole(dataPath, dataCsv(spec, result.rows), problems)
+        && writeWhole(idsPath, tableFactsCsv(QStringLiteral("highest_id"), highestIds), problems)
+        && writeWhole(datesPath, tableFactsCsv(QStringLiteral("date"), dates), problems);
+}
+
+} // namespace zorvatel::data

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "Csv.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace zorvatel::data {
+
+// A publisher's list as published: semicolon-separated, in windows-1250 or
+// UTF-8 (with or without a byte-order mark), CR LF or LF line ends.
+struct PublisherFile
+{
+    QString path;
+    QStringList header;
+    QList<CsvRecord> records;
+
+    // The field of a column by its name; -1 without one.
+    int column(const QString &name) const;
+};
+
+// Reads and decodes a publisher's file. An empty file, one in another
+// encoding (UTF-16, or bytes that are no windows-1250 text) and a quote that
+// never closes are problems.
+bool readPublisherFile(const QString &path, PublisherFile *file, QList<Problem> *problems);
+
+// Whose list a refresh reads, and which data file it brings up to date.
+enum class Publisher {
+    CeskaPosta, // parts of municipalities with their postal codes: psc.csv
+    Cnb,        // the central bank's list of bank codes: banky.csv
+};
+
+struct RefreshOptions
+{
+    bool dryRun = false; // report only
+    bool force = false;  // allow removing more than a fifth of the rows
+    QDate sourceDate;    // the date of the publisher's list; empty: the file's own date
+};
+
+// What a refresh did (or, in a dry run, would do) to the data file.
+struct RefreshReport
+{
+    QString dataFile;
+    int kept = 0;    // unchanged, with their IDs
+    int changed = 0; // same record, a value the publisher gives changed
+    QStringList added;
+    QStringList removed;
+    QStringList changedRows;
+    QStringList unknownPostalCodes; // new postal codes no delivering office is known for
+
+    // The report as printed: counts, then each new, removed and changed
+    // record (the first 50 of each).
+    QString toText() const;
+};
+
+// Brings a data file of `dataFolder` up to date from a publisher's list.
+// A record the publisher still lists keeps its ID and every column the
+// publisher does not give; a new one takes an ID above every ID the table
+// has ever used (kept in highest-ids.csv); one no longer listed is removed.
+// The date of the table's source in data-dates.csv becomes the list's date.
+// Bad input changes nothing and is reported; every file is written as a
+// .part file and put in place when complete.
+bool refreshFromPublisher(Publisher publisher, const QString &publisherPath, const QString &dataFolder,
+                          const RefreshOptions &options, RefreshReport *report, QList<Problem> *problems);
+
+} // namespace zorvatel::data
