@@ -262,7 +262,12 @@ private:
             modifiers = Qt::AltModifier;
         }
         ++m_keys;
-        later(keyTarget(), [key, modifiers](QWidget *w) { QTest::keyClick(w, key, modifiers); });
+        later(keyTarget(), [key, modifiers](QWidget *w) {
+            // Space presses a focused button: not one the monkey never clicks.
+            if (key == Qt::Key_Space && forbidden(w->window(), w->objectName()))
+                return;
+            QTest::keyClick(w, key, modifiers);
+        });
     }
 
     // A note stored on purpose, step by step; given up when a step does
