@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sqlite3.h>
+
 #include <memory>
 
 using zorvatel::store::FieldValue;
@@ -88,6 +90,7 @@ private Q_SLOTS:
     void aBackgroundReadThatFails();
     void aRowChangedElsewhereIsNotOverwritten_data();
     void aRowChangedElsewhereIsNotOverwritten();
+    void anEditThatDoesNotCommitStaysAnEdit();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -269,6 +272,35 @@ void TestRecordSet::aRowChangedElsewhereIsNotOverwritten()
         QCOMPARE(m_notes->bookmark(), kept.at(0).at(1).toLongLong());
         QCOMPARE(m_notes->fieldOfKey(1, QStringLiteral("TEXT")), elsewhere.mid(1).chopped(1));
     }
+}
+
+// The write goes through but cannot commit (a reader holds the file):
+// nothing is stored, and the edit is still an edit, stored once it can be.
+void TestRecordSet::anEditThatDoesNotCommitStaysAnEdit()
+{
+    PlainEditor editor(*m_notes);
+    QVERIFY(m_notes->refresh());
+    sqlite3 *reader = nullptr;
+    QCOMPARE(sqlite3_open_v2(m_path.toUtf8().constData(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt *reading = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(reader, "SELECT * FROM POZNAMKY", -1, &reading, nullptr), SQLITE_OK);
+    QCOMPARE(sqlite3_step(reading), SQLITE_ROW); // a read in the middle: the file is shared-locked
+
+    editor.text = QStringLiteral("upraveno");
+    QSignalSpy failed(m_notes.get(), &RecordSet::storeFailed);
+    QVERIFY(!m_notes->storePendingEdits());
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(m_notes->field(QStringLiteral("TEXT")), QStringLiteral("první"));
+    sqlite3_finalize(reading);
+    sqlite3_close(reader);
+
+    QVERIFY(m_notes->storePendingEdits());
+    RecordSet check;
+    check.setDatabaseName(m_path);
+    check.setReadOnly(true);
+    check.setRecordSource(QStringLiteral("Select TEXT FROM POZNAMKY WHERE ID = 1"));
+    QVERIFY(check.refresh());
+    QCOMPARE(check.field(QStringLiteral("TEXT")), QStringLiteral("upraveno"));
 }
 
 QTEST_GUILESS_MAIN(TestRecordSet)

@@ -354,6 +354,8 @@ bool RecordSet::storePendingEdits()
     }
 
     const qint64 shownKey = m_adding ? 0 : keyOf(m_position);
+    // Patched as the write goes; as they were when it does not commit.
+    const std::shared_ptr<const RecordTable> rowsBefore = m_rows;
     Written written;
     if (!m_database->run(QStringLiteral("BEGIN IMMEDIATE"), &m_error)) {
         m_errorCode = m_database->lastErrorCode();
@@ -367,6 +369,7 @@ bool RecordSet::storePendingEdits()
         }
     }
     if (written.outcome == Written::Failed) {
+        m_rows = rowsBefore;
         Q_EMIT storeFailed();
         return false;
     }
