@@ -78,19 +78,47 @@ QString named(const QStringList &parts)
     return parts.join(QStringLiteral(", "));
 }
 
-// A postal code as our data writes it: "ddd dd"; empty when the value is
-// not five digits (with or without the space).
-QString postalCode(QString value)
+// A postal code's number, from five digits with or without spaces among
+// them; -1 for anything else.
+int postalNumber(QStringView value)
 {
-    value.remove(QLatin1Char(' '));
-    if (value.size() != 5)
-        return {};
-    for (const QChar c : std::as_const(value)) {
-        if (c < u'0' || c > u'9')
-            return {};
+    int number = 0;
+    int digits = 0;
+    for (const QChar c : value) {
+        if (c == u' ')
+            continue;
+        if (c < u'0' || c > u'9' || ++digits > 5)
+            return -1;
+        number = number * 10 + (c.unicode() - u'0');
     }
-    return value.left(3) + QLatin1Char(' ') + value.mid(3);
+    return digits == 5 ? number : -1;
 }
+
+// The postal codes as our data writes them ("ddd dd"), each made once and
+// shared by every row that has it.
+class PostalCodes
+{
+public:
+    PostalCodes()
+        : m_written(100000)
+    {
+    }
+    // Empty when the value is not a postal code.
+    QString operator()(QStringView value)
+    {
+        const int number = postalNumber(value);
+        if (number < 0)
+            return {};
+        QString &written = m_written[size_t(number)];
+        if (written.isEmpty())
+            written = QStringLiteral("%1 %2").arg(number / 100, 3, 10, QLatin1Char('0')).arg(number % 100, 2, 10,
+                                                                                            QLatin1Char('0'));
+        return written;
+    }
+
+private:
+    std::vector<QString> m_written;
+};
 
 bool isBankCode(const QString &value)
 {
@@ -270,17 +298,10 @@ bool postTargets(const PublisherFile &file, Targets *targets, QList<Problem> *pr
     const int before = problems->size();
     targets->list.reserve(file.records.size());
     targets->index.reserve(file.records.size());
-    // Each postal code written once, shared by every row that has it.
-    std::vector<QString> codes(100000);
+    PostalCodes postalCode;
     for (const CsvRecord &record : file.records) {
         const QString part = record.fields.at(fields.at(0)).trimmed();
-        QString code = postalCode(record.fields.at(fields.at(1)).trimmed());
-        if (!code.isEmpty()) {
-            QString &shared = codes[size_t(QStringView(code).left(3).toInt() * 100 + QStringView(code).mid(4).toInt())];
-            if (shared.isEmpty())
-                shared = code;
-            code = shared;
-        }
+        const QString code = postalCode(record.fields.at(fields.at(1)));
         const QString municipality = record.fields.at(fields.at(2)).trimmed();
         const QString district = record.fields.at(fields.at(3)).trimmed();
         if (code.isEmpty()) {
