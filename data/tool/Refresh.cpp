@@ -296,8 +296,9 @@ bool postTargets(const PublisherFile &file, Targets *targets, QList<Problem> *pr
     QList<Key> municipalities;
     QSet<Key> municipalitySeen;
     const int before = problems->size();
-    targets->list.reserve(file.records.size());
-    targets->index.reserve(file.records.size());
+    // Room for the rows under the municipalities' own names too.
+    targets->list.reserve(file.records.size() + file.records.size() / 8);
+    targets->index.reserve(file.records.size() + file.records.size() / 8);
     PostalCodes postalCode;
     for (const CsvRecord &record : file.records) {
         const QString part = record.fields.at(fields.at(0)).trimmed();
