@@ -111,8 +111,9 @@ public:
             return {};
         QString &written = m_written[size_t(number)];
         if (written.isEmpty())
-            written = QStringLiteral("%1 %2").arg(number / 100, 3, 10, QLatin1Char('0')).arg(number % 100, 2, 10,
-                                                                                            QLatin1Char('0'));
+            written = QStringLiteral("%1 %2")
+                          .arg(number / 100, 3, 10, QLatin1Char('0'))
+                          .arg(number % 100, 2, 10, QLatin1Char('0'));
         return written;
     }
 
