@@ -315,7 +315,7 @@ QString Shell::notesPath() const
 
 notes::NotesWindow *Shell::notesWindowStored()
 {
-    auto *notes = qobject_cast<notes::NotesWindow *>(m_windows.find(WindowKind::Notes));
+    auto *notes = notesWindow();
     if (notes)
         notes->storePendingEdits();
     return notes;
@@ -440,9 +440,14 @@ void Shell::start()
     m_windows.show(WindowKind::Logo);
 }
 
+notes::NotesWindow *Shell::notesWindow() const
+{
+    return qobject_cast<notes::NotesWindow *>(m_windows.find(WindowKind::Notes));
+}
+
 bool Shell::notesMayGo()
 {
-    auto *notes = qobject_cast<notes::NotesWindow *>(m_windows.find(WindowKind::Notes));
+    auto *notes = notesWindow();
     return !notes || notes->storeBeforeLeaving();
 }
 
@@ -459,7 +464,7 @@ void Shell::terminate(bool canAsk)
 {
     if (m_ended)
         return;
-    if (auto *notes = qobject_cast<notes::NotesWindow *>(m_windows.find(WindowKind::Notes))) {
+    if (auto *notes = notesWindow()) {
         if (canAsk) {
             if (!notes->storeBeforeLeaving())
                 return;
@@ -477,7 +482,7 @@ void Shell::terminate(bool canAsk)
 
 void Shell::commitData(QSessionManager &manager)
 {
-    auto *notes = qobject_cast<notes::NotesWindow *>(m_windows.find(WindowKind::Notes));
+    auto *notes = notesWindow();
     if (!notes)
         return;
     if (!manager.allowsInteraction()) {

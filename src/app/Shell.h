@@ -59,6 +59,7 @@ private:
     // True when the notes window holds no edit that would be lost, or the
     // user chose to go on without it.
     bool notesMayGo();
+    notes::NotesWindow *notesWindow() const;
     // A window of the kind; every window but a directory window opens the
     // help index at its own keyword with F1.
     QWidget *createWindow(WindowKind kind);

@@ -63,12 +63,6 @@ private:
     QString m_prefix;
 };
 
-bool isWebPage(const QUrl &url)
-{
-    const QString scheme = url.scheme().toLower();
-    return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
-}
-
 // Shows the topics and pictures of the help file, and nothing else: a link
 // to a web page goes to the desktop's browser, any other link outside the
 // help file leads nowhere.
@@ -94,8 +88,9 @@ protected:
     {
         if (name.scheme() == QLatin1String("qthelp"))
             QTextBrowser::doSetSource(name, type);
-        else if (isWebPage(name) && openWebPage)
-            openWebPage(name);
+        else if (const QUrl page = platform::webPage(name.toString());
+                 !name.scheme().isEmpty() && page.isValid() && openWebPage)
+            openWebPage(page);
     }
 };
 

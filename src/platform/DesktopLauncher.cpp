@@ -93,8 +93,7 @@ void DesktopLauncher::start(Tool tool)
 
 void DesktopLauncher::openWebPage(const QUrl &page)
 {
-    const QString kind = page.scheme().toLower();
-    if (page.isValid() && (kind == QLatin1String("http") || kind == QLatin1String("https")))
+    if (webPage(page.toString()).isValid())
         QDesktopServices::openUrl(page);
 }
 

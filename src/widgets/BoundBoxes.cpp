@@ -93,7 +93,8 @@ void BoundBoxes::valuesStored()
 {
     for (Box &box : m_boxes) {
         if (box.widget && box.edited) {
-            box.shown = store::EditedText(box.shown.storedFor(box.read()), box.read(), box.lines);
+            const QString shownNow = box.read();
+            box.shown = store::EditedText(box.shown.storedFor(shownNow), shownNow, box.lines);
             box.edited = false;
         }
     }
