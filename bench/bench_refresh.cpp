@@ -99,18 +99,20 @@ int main(int argc, char *argv[])
     QList<double> floors;
     QElapsedTimer clock;
     for (int round = 0; round < rounds; ++round) {
-        // The floor: the list and our data file read, and the data file
-        // written anew.
+        // The floor: the list and our data file read, the data file written
+        // anew, and what was read let go, as the refresh lets it go.
         write(QDir(data).filePath(QStringLiteral("psc.csv")), firstData);
         clock.start();
-        PublisherFile list;
-        readPublisherFile(newer, &list, &problems);
-        CsvFile ours;
-        readCsv(QDir(data).filePath(QStringLiteral("psc.csv")), &ours, &problems);
-        QByteArray csv = csvLine(ours.header);
-        for (const CsvRecord &record : std::as_const(ours.records))
-            csv += csvLine(record.fields);
-        writeWhole(QDir(dir.path()).filePath(QStringLiteral("floor.csv")), csv, &problems);
+        {
+            PublisherFile list;
+            readPublisherFile(newer, &list, &problems);
+            CsvFile ours;
+            readCsv(QDir(data).filePath(QStringLiteral("psc.csv")), &ours, &problems);
+            QByteArray csv = csvLine(ours.header);
+            for (const CsvRecord &record : std::as_const(ours.records))
+                appendCsvLine(&csv, record.fields);
+            writeWhole(QDir(dir.path()).filePath(QStringLiteral("floor.csv")), csv, &problems);
+        }
         floors << clock.nsecsElapsed() / 1e6;
 
         // The refresh of our data from the newer list.

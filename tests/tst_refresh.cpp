@@ -80,6 +80,7 @@ private Q_SLOTS:
     void aRefreshOfARefreshChangesNothing();
     void noIdIsGivenTwice();
     void banksFollowTheCentralBank();
+    void aLongListIsFoundWhole();
     void dryRunWritesNothing();
     void badFilesChangeNothing_data();
     void badFilesChangeNothing();
@@ -222,6 +223,25 @@ void TestRefresh::banksFollowTheCentralBank()
                                + "1,\"Komerční banka, a.s.\",Na Příkopě 969/33,Praha 1,114 07,,,0100\n"
                                  "2,Nová jména a.s.,Ulice 1,Praha 2,120 00,222 333 444,,0300\n"
                                  "4,\"PAYMONT, UAB\",,,,,,8660\n"));
+}
+
+// A thousand codes, more than the list's index first has room for: each is
+// found again on the next refresh, and a repeated one is caught.
+void TestRefresh::aLongListIsFoundWhole()
+{
+    QByteArray list = cnbHeader;
+    for (int code = 1000; code < 2000; ++code)
+        list += QByteArray::number(code) + ";Banka " + QByteArray::number(code) + ";BIC;ne\r\n";
+    RefreshReport report;
+    QVERIFY2(refresh(Publisher::Cnb, list, &report, options(QDate(2026, 1, 4), true, false)),
+             qPrintable(m_problems.value(0).toString()));
+    QCOMPARE(report.added.size(), 1000);
+    QVERIFY(refresh(Publisher::Cnb, list, &report));
+    QCOMPARE(report.kept, 1000);
+    QVERIFY(report.added.isEmpty() && report.removed.isEmpty() && report.changed == 0);
+    QVERIFY(!refresh(Publisher::Cnb, list + "1500;Banka znovu;BIC;ne\r\n", &report));
+    QCOMPARE(m_problems.value(0).message, QStringLiteral("repeats the bank code 1500"));
+    QCOMPARE(m_problems.value(0).line, 1002);
 }
 
 void TestRefresh::dryRunWritesNothing()

@@ -10,6 +10,9 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <vector>
+
 namespace zorvatel::data {
 
 namespace {
@@ -50,56 +53,49 @@ bool validBankCode(const QString &value)
 
 } // namespace
 
-bool readTableData(const TableSpec &spec, const QString &path, TableData *data, QList<Problem> *problems)
+bool checkTableFile(const TableSpec &spec, const CsvFile &file, QList<int> *fieldOf, QList<Problem> *problems)
 {
-    data->spec = &spec;
-    data->rows.clear();
-    CsvFile file;
-    if (!readCsv(path, &file, problems))
-        return false;
-
     const int before = problems->size();
     const QStringList names = spec.columnNames();
-    QList<int> fieldOf; // for each table column, its field in the file
+    fieldOf->clear();
     for (const QString &name : names) {
         const int index = static_cast<int>(file.header.indexOf(name));
         if (index < 0)
-            problems->append({path, 1, QStringLiteral("the header lacks the column \"%1\"").arg(name)});
-        fieldOf.append(index);
+            problems->append({file.path, 1, QStringLiteral("the header lacks the column \"%1\"").arg(name)});
+        fieldOf->append(index);
     }
     for (const QString &name : std::as_const(file.header)) {
         if (!names.contains(name))
-            problems->append({path, 1, QStringLiteral("the header names an unknown column \"%1\"").arg(name)});
+            problems->append({file.path, 1, QStringLiteral("the header names an unknown column \"%1\"").arg(name)});
     }
     if (problems->size() > before)
         return false;
 
-    QHash<qint64, int> lineOfId;
+    const int idField = fieldOf->last();
+    const int listColumn = static_cast<int>(names.indexOf(spec.listColumn));
+    // Each ID with its line, sorted once the records are read: a repeated
+    // ID stands next to its first line.
+    std::vector<std::pair<qint64, int>> ids;
+    ids.reserve(size_t(file.records.size()));
     for (const CsvRecord &record : std::as_const(file.records)) {
-        const auto problem = [&](const QString &message) { problems->append({path, record.line, message}); };
+        const auto problem = [&](const QString &message) { problems->append({file.path, record.line, message}); };
         if (record.fields.size() != file.header.size()) {
             problem(
                 QStringLiteral("has %1 fields, the header has %2").arg(record.fields.size()).arg(file.header.size()));
             continue;
         }
-        QStringList row;
-        for (int index : std::as_const(fieldOf))
-            row.append(record.fields.at(index));
-
+        const QString &idValue = record.fields.at(idField);
         bool isNumber = false;
-        const qint64 id = row.last().toLongLong(&isNumber);
-        if (!isNumber || id <= 0) {
-            problem(QStringLiteral("the ID \"%1\" is not a positive whole number").arg(row.last()));
-        } else if (lineOfId.contains(id)) {
-            problem(QStringLiteral("duplicate ID %1 (first at line %2)").arg(id).arg(lineOfId.value(id)));
-        } else {
-            lineOfId.insert(id, record.line);
-        }
+        const qint64 id = idValue.toLongLong(&isNumber);
+        if (!isNumber || id <= 0)
+            problem(QStringLiteral("the ID \"%1\" is not a positive whole number").arg(idValue));
+        else
+            ids.emplace_back(id, record.line);
 
         for (int c = 0; c < spec.columns.size(); ++c) {
             const ColumnSpec &column = spec.columns.at(c);
-            const QString &value = row.at(c);
-            if (column.name == spec.listColumn && value.trimmed().isEmpty())
+            const QString &value = record.fields.at(fieldOf->at(c));
+            if (c == listColumn && value.trimmed().isEmpty())
                 problem(QStringLiteral("the list column \"%1\" is empty").arg(column.name));
             if (column.check == Check::PostalCode && !value.isEmpty() && !validPostalCode(value))
                 problem(QStringLiteral("the postal code \"%1\" in \"%2\" is not of the form ddd dd")
@@ -107,9 +103,41 @@ bool readTableData(const TableSpec &spec, const QString &path, TableData *data, 
             if (column.check == Check::BankCode && !validBankCode(value))
                 problem(QStringLiteral("the bank code \"%1\" is not of four digits").arg(value));
         }
+    }
+    std::sort(ids.begin(), ids.end());
+    const qsizetype unsorted = problems->size();
+    for (size_t i = 1, first = 0; i < ids.size(); ++i) {
+        if (ids[i].first != ids[first].first)
+            first = i;
+        else
+            problems->append(
+                {file.path, ids[i].second,
+                 QStringLiteral("duplicate ID %1 (first at line %2)").arg(ids[i].first).arg(ids[first].second)});
+    }
+    // In the order of the lines, as the rest.
+    if (problems->size() > unsorted)
+        std::stable_sort(problems->begin() + before, problems->end(),
+                         [](const Problem &a, const Problem &b) { return a.line < b.line; });
+    return problems->size() == before;
+}
+
+bool readTableData(const TableSpec &spec, const QString &path, TableData *data, QList<Problem> *problems)
+{
+    data->spec = &spec;
+    data->rows.clear();
+    CsvFile file;
+    QList<int> fieldOf;
+    if (!readCsv(path, &file, problems) || !checkTableFile(spec, file, &fieldOf, problems))
+        return false;
+    data->rows.reserve(file.records.size());
+    for (const CsvRecord &record : std::as_const(file.records)) {
+        QStringList row;
+        row.reserve(fieldOf.size());
+        for (int index : std::as_const(fieldOf))
+            row.append(record.fields.at(index));
         data->rows.append(row);
     }
-    return problems->size() == before;
+    return true;
 }
 
 bool buildDirectoryDatabase(const QString &dataFolder, const QString &outputPath, QList<Problem> *problems)

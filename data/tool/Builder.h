@@ -15,6 +15,12 @@ struct TableData
     QList<QStringList> rows;
 };
 
+// Checks the records of a data file as read: the header names the table's
+// columns, every record has all its fields, IDs are positive and unique,
+// the list column is filled and codes are of their form. `fieldOf` gets,
+// for each of the table's columns (ID last), its field in the file.
+bool checkTableFile(const TableSpec &spec, const CsvFile &file, QList<int> *fieldOf, QList<Problem> *problems);
+
 // Reads and checks one data file. Every problem found is reported, each with
 // its file and line; false when there was any.
 bool readTableData(const TableSpec &spec, const QString &path, TableData *data, QList<Problem> *problems);

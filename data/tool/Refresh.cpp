@@ -72,12 +72,6 @@ QString decode(const QByteArray &bytes, QString *why)
     return text;
 }
 
-// "Obec|Okres|PSČ" as a report names a record.
-QString named(const QStringList &parts)
-{
-    return parts.join(QStringLiteral(", "));
-}
-
 // A postal code's number, from five digits with or without spaces among
 // them; -1 for anything else.
 int postalNumber(QStringView value)
@@ -103,8 +97,8 @@ public:
         : m_written(100000)
     {
     }
-    // Empty when the value is not a postal code.
-    QString operator()(QStringView value)
+    // Empty when the value is not a postal code; kept while this lives.
+    QStringView operator()(QStringView value)
     {
         const int number = postalNumber(value);
         if (number < 0)
@@ -121,7 +115,7 @@ private:
     std::vector<QString> m_written;
 };
 
-bool isBankCode(const QString &value)
+bool isBankCode(QStringView value)
 {
     if (value.size() != 4)
         return false;
@@ -158,14 +152,15 @@ bool wholeRecords(const PublisherFile &file, QList<Problem> *problems)
     return problems->size() == before;
 }
 
-// A record of our data file as the refresh sees it: its fields in the
-// table's column order, ID last.
+// A record as the refresh writes it: its fields in the table's column
+// order, ID last.
 using Row = QStringList;
 
-// What identifies a record: up to three of its values (the others empty).
+// What identifies a record: up to three of its values (the others empty),
+// seen where the files read keep them.
 struct Key
 {
-    QString a, b, c;
+    QStringView a, b, c;
     bool operator==(const Key &other) const { return a == other.a && b == other.b && c == other.c; }
 };
 
@@ -174,109 +169,238 @@ size_t qHash(const Key &key, size_t seed = 0)
     return qHashMulti(seed, key.a, key.b, key.c);
 }
 
-// A record the publisher's list makes: its key, and the values it gives
+// A record the publisher's list makes: its key, and the value it gives
 // besides (a changed one is taken).
 struct Target
 {
     Key key;
-    int valueColumn = -1;
-    QString value;
+    QStringView value;
 };
 
-// The records of the list in its order, found by key.
+// Places in a list found by their records' keys: open addressing, each
+// slot holding a part of the key's hash beside the place, so that a probe
+// compares keys only where the hashes agree.
+class KeyIndex
+{
+public:
+    // Room for `count` keys; before the first is stored.
+    void reserve(qsizetype count)
+    {
+        Q_ASSERT(m_count == 0);
+        rehash(capacityFor(count));
+    }
+
+    // The place of the key, where `keyAt` gives the key of a place; -1
+    // without one.
+    template <typename KeyAt>
+    qsizetype find(const Key &key, KeyAt keyAt) const
+    {
+        if (m_slots.empty())
+            return -1;
+        const size_t hash = qHash(key);
+        for (size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
+            const Slot &slot = m_slots[i];
+            if (slot.place < 0)
+                return -1;
+            if (slot.tag == tagOf(hash) && keyAt(slot.place) == key)
+                return slot.place;
+        }
+    }
+
+    // Stores the place of a key not yet stored.
+    template <typename KeyAt>
+    void insert(const Key &key, qsizetype place, KeyAt keyAt)
+    {
+        if (size_t(m_count + 1) * 2 > m_slots.size()) {
+            // The places so far, again under a wider mask.
+            std::vector<Slot> old;
+            old.swap(m_slots);
+            rehash(capacityFor(m_count * 2 + 1));
+            for (const Slot &slot : old) {
+                if (slot.place >= 0)
+                    put(qHash(keyAt(slot.place)), slot.place);
+            }
+        }
+        put(qHash(key), place);
+        ++m_count;
+    }
+
+private:
+    struct Slot
+    {
+        quint32 tag = 0;
+        qint32 place = -1;
+    };
+
+    // A power of two, at most half full with `count` keys.
+    static size_t capacityFor(qsizetype count)
+    {
+        size_t capacity = 16;
+        while (capacity < size_t(count) * 2)
+            capacity *= 2;
+        return capacity;
+    }
+
+    static quint32 tagOf(size_t hash) { return quint32(hash >> 32) ^ quint32(hash); }
+
+    void rehash(size_t capacity)
+    {
+        m_slots.assign(capacity, Slot{});
+        m_mask = capacity - 1;
+    }
+
+    void put(size_t hash, qsizetype place)
+    {
+        size_t i = hash & m_mask;
+        while (m_slots[i].place >= 0)
+            i = (i + 1) & m_mask;
+        m_slots[i] = Slot{tagOf(hash), qint32(place)};
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0;
+    qsizetype m_count = 0;
+};
+
+// The records of the list in its order, found by key. The views point into
+// the publisher's file as read, which outlives them.
 struct Targets
 {
     QList<Target> list;
-    QHash<Key, qsizetype> index; // one past the record's place in the list
+    KeyIndex index;
+    int valueColumn = -1; // the table column of `Target::value`; -1: none
 
-    // False when the key is there already.
-    bool add(Target target)
+    void reserve(qsizetype count)
     {
-        qsizetype &place = index[target.key];
-        if (place != 0)
+        list.reserve(count);
+        index.reserve(count);
+    }
+    // False when the key is there already.
+    bool add(const Target &target)
+    {
+        if (find(target.key) >= 0)
             return false;
-        list.append(std::move(target));
-        place = list.size();
+        list.append(target);
+        index.insert(target.key, list.size() - 1, KeyAt{list});
         return true;
     }
     // The record of the key's place in the list; -1 without one.
-    qsizetype find(const Key &key) const { return index.value(key) - 1; }
+    qsizetype find(const Key &key) const { return index.find(key, KeyAt{list}); }
+
+private:
+    struct KeyAt
+    {
+        const QList<Target> &list;
+        const Key &operator()(qsizetype place) const { return list.at(place).key; }
+    };
+};
+
+// Our data file as read and checked, its records where the reader put them.
+struct DataFile
+{
+    CsvFile csv;
+    QList<int> fieldOf; // each table column's field, ID last
+
+    QStringView value(qsizetype record, int column) const
+    {
+        return csv.records.at(record).fields.at(fieldOf.at(column));
+    }
 };
 
 // How a table's records are known and named by a refresh.
 struct Identity
 {
     QList<int> columns; // the key's columns, in Key order
-    std::function<QString(const Row &)> shown;
+    QList<int> shown;   // the columns a report names a record by
 
-    // A new row of a target: its key and value in their columns.
-    void fill(const Target &target, Row *row) const
-    {
-        (*row)[columns.at(0)] = target.key.a;
-        if (columns.size() > 1)
-            (*row)[columns.at(1)] = target.key.b;
-        if (columns.size() > 2)
-            (*row)[columns.at(2)] = target.key.c;
-        if (target.valueColumn >= 0)
-            (*row)[target.valueColumn] = target.value;
-    }
-
-    Key of(const Row &row) const
+    Key of(const DataFile &data, qsizetype record) const
     {
         Key key;
-        key.a = row.at(columns.at(0));
+        key.a = data.value(record, columns.at(0));
         if (columns.size() > 1)
-            key.b = row.at(columns.at(1));
+            key.b = data.value(record, columns.at(1));
         if (columns.size() > 2)
-            key.c = row.at(columns.at(2));
+            key.c = data.value(record, columns.at(2));
         return key;
+    }
+
+    // A new row of a target: its key and value in their columns.
+    void fill(const Target &target, int valueColumn, Row *row) const
+    {
+        (*row)[columns.at(0)] = target.key.a.toString();
+        if (columns.size() > 1)
+            (*row)[columns.at(1)] = target.key.b.toString();
+        if (columns.size() > 2)
+            (*row)[columns.at(2)] = target.key.c.toString();
+        if (valueColumn >= 0)
+            (*row)[valueColumn] = target.value.toString();
+    }
+
+    // "Obec, Okres, PSČ" as a report names a record.
+    template <typename ValueAt>
+    QString named(ValueAt valueAt) const
+    {
+        QString name;
+        for (const int column : shown) {
+            if (!name.isEmpty())
+                name += QLatin1String(", ");
+            name += valueAt(column);
+        }
+        return name;
     }
 };
 
-// What the publisher's file makes of our table.
+// What the publisher's file makes of our table: the records that stay, in
+// their order, then the new ones.
 struct Reconciled
 {
-    QList<Row> rows;
+    struct Kept
+    {
+        qsizetype record;
+        qsizetype changedBy; // the target whose value it takes; -1: none
+    };
+    std::vector<Kept> kept;
+    QList<Row> added;
     RefreshReport report;
     qint64 highestId = 0;
 };
 
-Reconciled reconcile(const TableSpec &spec, const QList<Row> &existing, const Targets &targets,
-                     const Identity &identity, qint64 highestId, const std::function<void(Row *)> &completeNew)
+Reconciled reconcile(const DataFile &existing, const Targets &targets, const Identity &identity, qint64 highestId,
+                     const std::function<void(Row *)> &completeNew)
 {
     Reconciled result;
-    const int id = int(spec.columns.size());
+    const int id = int(existing.fieldOf.size()) - 1;
     std::vector<bool> present(size_t(targets.list.size()), false);
-    result.rows.reserve(targets.list.size());
-    for (const Row &row : existing) {
-        highestId = qMax(highestId, row.at(id).toLongLong());
-        const qsizetype found = targets.find(identity.of(row));
+    result.kept.reserve(size_t(existing.csv.records.size()));
+    for (qsizetype record = 0; record < existing.csv.records.size(); ++record) {
+        const auto valueAt = [&](int column) { return existing.value(record, column); };
+        highestId = qMax(highestId, valueAt(id).toLongLong());
+        const qsizetype found = targets.find(identity.of(existing, record));
         if (found < 0 || present[size_t(found)]) {
-            result.report.removed << identity.shown(row);
+            result.report.removed << identity.named(valueAt);
             continue;
         }
         present[size_t(found)] = true;
         const Target &target = targets.list.at(found);
-        if (target.valueColumn < 0 || row.at(target.valueColumn) == target.value) {
+        if (targets.valueColumn < 0 || valueAt(targets.valueColumn) == target.value) {
             ++result.report.kept;
-            result.rows.append(row);
+            result.kept.push_back({record, -1});
             continue;
         }
-        Row changed = row;
-        changed[target.valueColumn] = target.value;
         ++result.report.changed;
-        result.report.changedRows << identity.shown(changed);
-        result.rows.append(changed);
+        result.report.changedRows << identity.named(
+            [&](int column) { return column == targets.valueColumn ? target.value : valueAt(column); });
+        result.kept.push_back({record, found});
     }
     for (qsizetype t = 0; t < targets.list.size(); ++t) {
         if (present[size_t(t)])
             continue;
         Row row(id + 1);
-        identity.fill(targets.list.at(t), &row);
+        identity.fill(targets.list.at(t), targets.valueColumn, &row);
         row[id] = QString::number(++highestId);
         completeNew(&row);
-        result.report.added << identity.shown(row);
-        result.rows.append(row);
+        result.report.added << identity.named([&row](int column) { return QStringView(row.at(column)); });
+        result.added.append(row);
     }
     result.highestId = highestId;
     return result;
@@ -284,8 +408,9 @@ Reconciled reconcile(const TableSpec &spec, const QList<Row> &existing, const Ta
 
 // Česká pošta's parts of municipalities: a row per part, district and
 // postal code, and a row under the municipality's own name where none of
-// its parts bears it.
-bool postTargets(const PublisherFile &file, Targets *targets, QList<Problem> *problems)
+// its parts bears it. The postal codes are written in `postalCode`, which
+// outlives the targets.
+bool postTargets(const PublisherFile &file, PostalCodes *postalCode, Targets *targets, QList<Problem> *problems)
 {
     QList<int> fields;
     if (!findColumns(
@@ -294,18 +419,17 @@ bool postTargets(const PublisherFile &file, Targets *targets, QList<Problem> *pr
             &fields, problems)
         || !wholeRecords(file, problems))
         return false;
+    // The municipalities' own names, each once where the list keeps a
+    // municipality's parts together (as it does).
     QList<Key> municipalities;
-    QSet<Key> municipalitySeen;
     const int before = problems->size();
     // Room for the rows under the municipalities' own names too.
-    targets->list.reserve(file.records.size() + file.records.size() / 8);
-    targets->index.reserve(file.records.size() + file.records.size() / 8);
-    PostalCodes postalCode;
+    targets->reserve(file.records.size() + file.records.size() / 8);
     for (const CsvRecord &record : file.records) {
-        const QString part = record.fields.at(fields.at(0)).trimmed();
-        const QString code = postalCode(record.fields.at(fields.at(1)));
-        const QString municipality = record.fields.at(fields.at(2)).trimmed();
-        const QString district = record.fields.at(fields.at(3)).trimmed();
+        const QStringView part = QStringView(record.fields.at(fields.at(0))).trimmed();
+        const QStringView code = (*postalCode)(record.fields.at(fields.at(1)));
+        const QStringView municipality = QStringView(record.fields.at(fields.at(2))).trimmed();
+        const QStringView district = QStringView(record.fields.at(fields.at(3))).trimmed();
         if (code.isEmpty()) {
             problems->append(
                 {file.path, record.line,
@@ -316,32 +440,31 @@ bool postTargets(const PublisherFile &file, Targets *targets, QList<Problem> *pr
             problems->append({file.path, record.line, QStringLiteral("has an empty name of a place or district")});
             continue;
         }
-        targets->add(Target{{part, district, code}, -1, {}});
-        Key own{municipality, district, code};
-        // Mostly a part bears the municipality's name already.
-        if (targets->find(own) < 0 && !municipalitySeen.contains(own)) {
-            municipalitySeen.insert(own);
-            municipalities.append(std::move(own));
-        }
+        targets->add(Target{{part, district, code}, {}});
+        const Key own{municipality, district, code};
+        if (municipalities.isEmpty() || !(municipalities.constLast() == own))
+            municipalities.append(own);
     }
+    // After every part: a municipality gets a row of its own name only where
+    // none of its parts has it.
     for (const Key &own : std::as_const(municipalities))
-        targets->add(Target{own, -1, {}});
+        targets->add(Target{own, {}});
     return problems->size() == before;
 }
 
 // The central bank's code list: a row per bank code with its provider.
-bool bankTargets(const PublisherFile &file, const TableSpec &spec, Targets *targets, QList<Problem> *problems)
+bool bankTargets(const PublisherFile &file, int nameColumn, Targets *targets, QList<Problem> *problems)
 {
     QList<int> fields;
     if (!findColumns(file, {QStringLiteral("Kód platebního styku"), QStringLiteral("Poskytovatel platebních služeb")},
                      &fields, problems)
         || !wholeRecords(file, problems))
         return false;
-    const int name = int(spec.columnNames().indexOf(QStringLiteral("Názevbanky")));
+    targets->valueColumn = nameColumn;
     const int before = problems->size();
     for (const CsvRecord &record : file.records) {
-        const QString value = record.fields.at(fields.at(0)).trimmed();
-        const QString provider = record.fields.at(fields.at(1)).trimmed();
+        const QStringView value = QStringView(record.fields.at(fields.at(0))).trimmed();
+        const QStringView provider = QStringView(record.fields.at(fields.at(1))).trimmed();
         if (!isBankCode(value)) {
             problems->append(
                 {file.path, record.line, QStringLiteral("the bank code \"%1\" is not of four digits").arg(value)});
@@ -351,22 +474,32 @@ bool bankTargets(const PublisherFile &file, const TableSpec &spec, Targets *targ
             problems->append({file.path, record.line, QStringLiteral("has no provider's name")});
             continue;
         }
-        if (!targets->add(Target{{value, {}, {}}, name, provider}))
+        if (!targets->add(Target{{value, {}, {}}, provider}))
             problems->append({file.path, record.line, QStringLiteral("repeats the bank code %1").arg(value)});
     }
     return problems->size() == before;
 }
 
-QByteArray dataCsv(const TableSpec &spec, const QList<Row> &rows)
+// The data file as the refresh leaves it, ID first as the data files have it.
+QByteArray dataCsv(const TableSpec &spec, const DataFile &existing, const Targets &targets, const Reconciled &result)
 {
-    // ID first, as the data files have it.
     const QStringList names = spec.columnNames();
-    QByteArray out = csvLine(QStringList{QStringLiteral("ID")} + names.mid(0, names.size() - 1));
-    out.reserve(out.size() + rows.size() * 48);
+    const int id = int(names.size()) - 1;
+    QByteArray out = csvLine(QStringList{QStringLiteral("ID")} + names.mid(0, id));
+    out.reserve(out.size() + (existing.csv.records.size() + result.added.size()) * 48);
     QStringList line(names.size());
-    for (const Row &row : rows) {
-        line[0] = row.last();
-        for (qsizetype c = 0; c + 1 < row.size(); ++c)
+    for (const Reconciled::Kept &kept : result.kept) {
+        const QStringList &fields = existing.csv.records.at(kept.record).fields;
+        line[0] = fields.at(existing.fieldOf.at(id));
+        for (int c = 0; c < id; ++c)
+            line[c + 1] = fields.at(existing.fieldOf.at(c));
+        if (kept.changedBy >= 0)
+            line[targets.valueColumn + 1] = targets.list.at(kept.changedBy).value.toString();
+        appendCsvLine(&out, line);
+    }
+    for (const Row &row : result.added) {
+        line[0] = row.at(id);
+        for (int c = 0; c < id; ++c)
             line[c + 1] = row.at(c);
         appendCsvLine(&out, line);
     }
@@ -498,62 +631,67 @@ bool refreshFromPublisher(Publisher publisher, const QString &publisherPath, con
     const QString idsPath = folder.filePath(QString::fromLatin1(highestIdsFile));
     const QString datesPath = folder.filePath(QString::fromLatin1(dataDatesFile));
 
-    TableData existing;
+    PublisherFile file;
+    DataFile existing;
     TableFacts highestIds;
     TableFacts dates;
-    PublisherFile file;
-    if (!readTableData(spec, dataPath, &existing, problems)
+    if (!readPublisherFile(publisherPath, &file, problems) || !readCsv(dataPath, &existing.csv, problems)
+        || !checkTableFile(spec, existing.csv, &existing.fieldOf, problems)
         || !readTableFacts(idsPath, QStringLiteral("highest_id"), false, &highestIds, problems)
-        || !readTableFacts(datesPath, QStringLiteral("date"), true, &dates, problems)
-        || !readPublisherFile(publisherPath, &file, problems))
+        || !readTableFacts(datesPath, QStringLiteral("date"), true, &dates, problems))
         return false;
 
     const QStringList names = spec.columnNames();
     Targets targets;
     Identity identity;
+    PostalCodes postalCodes;
     std::function<void(Row *)> completeNew = [](Row *) {};
-    QHash<QString, QString> officeOfCode;
+    // Each postal code has one delivering office: the one our rows give.
+    std::vector<QStringView> officeOfCode;
     QStringList unknownCodes;
     QSet<QString> unknownSeen;
     if (publisher == Publisher::CeskaPosta) {
-        if (!postTargets(file, &targets, problems))
+        if (!postTargets(file, &postalCodes, &targets, problems))
             return false;
         const int obec = int(names.indexOf(QStringLiteral("Obec")));
         const int okres = int(names.indexOf(QStringLiteral("Okres")));
         const int psc = int(names.indexOf(QStringLiteral("PSČ")));
         const int posta = int(names.indexOf(QStringLiteral("Pošta")));
         identity.columns = {obec, okres, psc};
-        identity.shown = [=](const Row &row) { return named({row.at(obec), row.at(okres), row.at(psc)}); };
-        // Each postal code has one delivering office: the one our rows give.
-        for (const Row &row : std::as_const(existing.rows)) {
-            if (!row.at(posta).isEmpty() && !officeOfCode.contains(row.at(psc)))
-                officeOfCode.insert(row.at(psc), row.at(posta));
+        identity.shown = {obec, okres, psc};
+        officeOfCode.resize(100000);
+        for (qsizetype record = 0; record < existing.csv.records.size(); ++record) {
+            const QStringView office = existing.value(record, posta);
+            const int code = postalNumber(existing.value(record, psc));
+            if (!office.isEmpty() && code >= 0 && officeOfCode[size_t(code)].isEmpty())
+                officeOfCode[size_t(code)] = office;
         }
         completeNew = [&, psc, posta](Row *row) {
-            const auto office = officeOfCode.constFind(row->at(psc));
-            if (office != officeOfCode.cend())
-                (*row)[posta] = office.value();
-            else if (!unknownSeen.contains(row->at(psc))) {
-                unknownSeen.insert(row->at(psc));
-                unknownCodes << row->at(psc);
+            const QString &code = row->at(psc);
+            const QStringView office = officeOfCode[size_t(postalNumber(code))];
+            if (!office.isEmpty())
+                (*row)[posta] = office.toString();
+            else if (!unknownSeen.contains(code)) {
+                unknownSeen.insert(code);
+                unknownCodes << code;
             }
         };
     } else {
-        if (!bankTargets(file, spec, &targets, problems))
-            return false;
         const int code = int(names.indexOf(QStringLiteral("SKP")));
         const int name = int(names.indexOf(QStringLiteral("Názevbanky")));
+        if (!bankTargets(file, name, &targets, problems))
+            return false;
         identity.columns = {code};
-        identity.shown = [=](const Row &row) { return named({row.at(code), row.at(name)}); };
+        identity.shown = {code, name};
     }
 
-    Reconciled result =
-        reconcile(spec, existing.rows, targets, identity, highestIds.value(spec.table).toLongLong(), completeNew);
+    const Reconciled result =
+        reconcile(existing, targets, identity, highestIds.value(spec.table).toLongLong(), completeNew);
     *report = result.report;
     report->dataFile = dataPath;
     report->unknownPostalCodes = unknownCodes;
 
-    const qsizetype before = existing.rows.size();
+    const qsizetype before = existing.csv.records.size();
     if (!options.force && before > 0 && report->removed.size() * 5 > before) {
         problems->append({publisherPath, 0,
                           QStringLiteral("would remove %1 of the %2 records of %3, more than a fifth; nothing was "
@@ -570,7 +708,7 @@ bool refreshFromPublisher(Publisher publisher, const QString &publisherPath, con
     const QDate date =
         options.sourceDate.isValid() ? options.sourceDate : QFileInfo(publisherPath).lastModified().toUTC().date();
     dates.insert(spec.table, date.toString(Qt::ISODate));
-    return writeWhole(dataPath, dataCsv(spec, result.rows), problems)
+    return writeWhole(dataPath, dataCsv(spec, existing, targets, result), problems)
         && writeWhole(idsPath, tableFactsCsv(QStringLiteral("highest_id"), highestIds), problems)
         && writeWhole(datesPath, tableFactsCsv(QStringLiteral("date"), dates), problems);
 }
