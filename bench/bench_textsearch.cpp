@@ -49,7 +49,7 @@ QList<store::TextSearch::Source> readSources(const QString &shipped, const QStri
             ? directories::directoryDatabasePath(places)
             : directories::directoryDatabasePath(shipped);
         QString error;
-        const auto db = store::Database::open(path, {true, false, false}, &error);
+        const auto db = store::Database::open(path, store::Database::Options().ownConnection(), &error);
         const auto rows = db ? db->query(directory.orderedQuery, &error) : nullptr;
         if (!rows)
             qFatal("cannot read %s: %s", qPrintable(path), qPrintable(error));

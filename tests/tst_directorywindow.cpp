@@ -664,7 +664,8 @@ void TestDirectoryWindow::lockedFileOpensEmpty()
                                        QStringLiteral("INSERT INTO BANKY VALUES ('Fio banka, a.s.', "
                                                       "'', '', '', '', '', '2010', 1)")}));
     QString error;
-    auto other = zorvatel::store::Database::open(path, {false, false, false}, &error);
+    auto other =
+        zorvatel::store::Database::open(path, zorvatel::store::Database::Options().writable().ownConnection(), &error);
     QVERIFY(other && other->run(QStringLiteral("BEGIN EXCLUSIVE"), &error));
     TestServices services(dir.path());
     {

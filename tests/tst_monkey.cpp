@@ -42,7 +42,7 @@ void write(const QString &path, const QByteArray &content, bool executable = fal
 int noteCount(const QString &path, bool *sound)
 {
     QString error;
-    const auto db = zorvatel::store::Database::open(path, {true, false, false}, &error);
+    const auto db = zorvatel::store::Database::open(path, zorvatel::store::Database::Options().ownConnection(), &error);
     const auto check = db ? db->query(QStringLiteral("PRAGMA integrity_check"), &error) : nullptr;
     *sound = check && check->rowCount() == 1 && check->text(0, 0) == QStringLiteral("ok");
     const auto count = db ? db->query(QStringLiteral("SELECT COUNT(*) FROM POZNAMKY"), &error) : nullptr;

@@ -1113,7 +1113,8 @@ void TestNavigation::leavingNeverDropsAnEdit()
     QVERIFY(notes);
     notes->textBox()->setPlainText(QStringLiteral("nesmí se ztratit"));
     QString error;
-    auto holder = zorvatel::store::Database::open(path, {false, false, false}, &error);
+    auto holder =
+        zorvatel::store::Database::open(path, zorvatel::store::Database::Options().writable().ownConnection(), &error);
     QVERIFY2(holder && holder->run(QStringLiteral("BEGIN IMMEDIATE"), &error), qPrintable(error));
 
     const auto leave = [&] {
@@ -1165,7 +1166,8 @@ void TestNavigation::endingWithoutAScreenStoresWhatItCan()
     auto *notes = qobject_cast<zorvatel::notes::NotesWindow *>(m_shell->windows().find(WindowKind::Notes));
     notes->textBox()->setPlainText(QStringLiteral("zavolat"));
     QString error;
-    auto holder = zorvatel::store::Database::open(path, {false, false, false}, &error);
+    auto holder =
+        zorvatel::store::Database::open(path, zorvatel::store::Database::Options().writable().ownConnection(), &error);
     QVERIFY(holder && holder->run(QStringLiteral("BEGIN IMMEDIATE"), &error));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("an edited note could not be stored")));
     m_shell->terminate(false);

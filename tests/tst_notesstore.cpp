@@ -23,7 +23,7 @@ namespace {
 QStringList notesOf(const QString &path, bool *sound = nullptr)
 {
     QString error;
-    const auto db = Database::open(path, {true, false, false}, &error);
+    const auto db = Database::open(path, Database::Options().ownConnection(), &error);
     if (!db)
         return {QStringLiteral("cannot open: ") + error};
     if (sound) {
@@ -109,7 +109,7 @@ void TestNotesStore::savingIntoABadFileFails()
 
     // Another program holds the file for writing past the wait.
     QString error;
-    const auto other = Database::open(m_path, {false, false, false}, &error);
+    const auto other = Database::open(m_path, Database::Options().writable().ownConnection(), &error);
     QVERIFY(other && other->run(QStringLiteral("BEGIN EXCLUSIVE"), &error));
     SavedRecords locked(m_path);
     QCOMPARE(locked.save({QStringLiteral("Banky"), 1, QStringLiteral("x"), QStringLiteral("y")}, &id),
@@ -123,7 +123,7 @@ void TestNotesStore::savingIntoABadFileFails()
 void TestNotesStore::aBackupIsConsistentWhileAnotherProgramWrites()
 {
     QString error;
-    const auto other = Database::open(m_path, {false, false, false}, &error);
+    const auto other = Database::open(m_path, Database::Options().writable().ownConnection(), &error);
     QVERIFY(other);
     QVERIFY(other->run(QStringLiteral("BEGIN IMMEDIATE; INSERT INTO POZNAMKY (NAZEV, TEXT) VALUES ('rozepsáno', '')"),
                        &error));

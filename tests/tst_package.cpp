@@ -61,7 +61,7 @@ QStringList snapshot(const QString &folder)
 QStringList noteNames(const QString &path)
 {
     QString error;
-    const auto db = zorvatel::store::Database::open(path, {true, false, false}, &error);
+    const auto db = zorvatel::store::Database::open(path, zorvatel::store::Database::Options().ownConnection(), &error);
     const auto rows = db ? db->query(QStringLiteral("SELECT NAZEV FROM POZNAMKY ORDER BY ID"), &error) : nullptr;
     QStringList names;
     for (int row = 0; rows && row < rows->rowCount(); ++row)

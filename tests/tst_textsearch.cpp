@@ -18,7 +18,7 @@ namespace {
 QList<TextSearch::Source> shippedSources(const QString &databasePath)
 {
     QString error;
-    const auto db = Database::open(databasePath, {true, false, false}, &error);
+    const auto db = Database::open(databasePath, Database::Options().ownConnection(), &error);
     QList<TextSearch::Source> sources;
     const QList<QPair<QString, QString>> tables{{QStringLiteral("Ministerstva"), QStringLiteral("MINISTERSTVA")},
                                                 {QStringLiteral("Banky"), QStringLiteral("BANKY")},

@@ -39,8 +39,11 @@ ChooserWindow::ChooserWindow(platform::Beeper *beeper, QWidget *parent)
     frame->setObjectName(QStringLiteral("Frame1"));
     twips.place(frame, 120, 120, 5895, 5415);
 
-    widgets::addPicture(frame, QStringLiteral("Image1"), QStringLiteral(":/zorvatel/information.png"), twips, 480, 480,
-                        480, 480);
+    widgets::PictureDesign picture;
+    picture.name = QStringLiteral("Image1");
+    picture.resource = QStringLiteral(":/zorvatel/information.png");
+    picture.box = QRectF(480, 480, 480, 480);
+    widgets::addPicture(frame, picture, twips);
 
     widgets::ShadowedHeadingDesign design;
     design.caption = QStringLiteral("Zorvatel");

@@ -16,8 +16,11 @@ PauseWindow::PauseWindow(QWidget *parent)
     setCursor(Qt::WaitCursor);
     resize(twips.toPixels(4680, 1860));
 
-    widgets::addPicture(this, QStringLiteral("Image1"), QStringLiteral(":/zorvatel/information.png"), twips, 240, 240,
-                        480, 480);
+    widgets::PictureDesign picture;
+    picture.name = QStringLiteral("Image1");
+    picture.resource = QStringLiteral(":/zorvatel/information.png");
+    picture.box = QRectF(240, 240, 480, 480);
+    widgets::addPicture(this, picture, twips);
 
     const auto label = [&](const char *name, const QString &text, qreal points, bool bold, double left, double top,
                            double width, double height) {

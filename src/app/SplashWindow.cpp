@@ -39,9 +39,11 @@ SplashWindow::SplashWindow(QWidget *parent)
     frame->setObjectName(QStringLiteral("Frame1"));
     twips.place(frame, 150, 60, 6345, 3795);
 
-    widgets::addPicture(frame, QStringLiteral("imgLogo"), QStringLiteral(":/zorvatel/icon-128.png"), twips, 240, 240,
-                        1095, 945)
-        ->setAccessibleName(QStringLiteral("Zorvatel"));
+    widgets::PictureDesign picture;
+    picture.name = QStringLiteral("imgLogo");
+    picture.resource = QStringLiteral(":/zorvatel/icon-128.png");
+    picture.box = QRectF(240, 240, 1095, 945);
+    widgets::addPicture(frame, picture, twips)->setAccessibleName(QStringLiteral("Zorvatel"));
 
     const QFont sans = designedFont(platform::msSansSerif(), 8.25);
     const QString product = QStringLiteral("Zorvatel");

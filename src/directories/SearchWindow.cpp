@@ -36,7 +36,7 @@ store::SearchRunner::SourceReader readDirectories(const QString &databasePath)
     return [databasePath, queries] {
         QList<store::TextSearch::Source> sources;
         QString error;
-        const auto db = store::Database::open(databasePath, {true, false, false}, &error);
+        const auto db = store::Database::open(databasePath, store::Database::Options().ownConnection(), &error);
         for (const auto &[name, query] : queries) {
             std::shared_ptr<const store::RecordTable> rows = db ? db->query(query, &error) : nullptr;
             sources.append({name, rows ? rows : store::RecordTable::empty()});

@@ -88,9 +88,11 @@ AboutWindow::AboutWindow(const platform::Services &services, QWidget *parent)
     twips.place(frame, 0, 0, 7080, 6075);
     frame->move(frame->pos() + QPoint(dialogFrame, dialogFrame));
 
-    widgets::addPicture(frame, QStringLiteral("Image1"), QStringLiteral(":/zorvatel/icon-128.png"), twips, 360, 360,
-                        480, 480)
-        ->setAccessibleName(QStringLiteral("Zorvatel"));
+    widgets::PictureDesign picture;
+    picture.name = QStringLiteral("Image1");
+    picture.resource = QStringLiteral(":/zorvatel/icon-128.png");
+    picture.box = QRectF(360, 360, 480, 480);
+    widgets::addPicture(frame, picture, twips)->setAccessibleName(QStringLiteral("Zorvatel"));
 
     QLabel *company = label(frame, "lblCompanyProduct", QStringLiteral("K.R.T. veř. obch. spol."),
                             designedFont(platform::msSansSerif(), 17.25, true));

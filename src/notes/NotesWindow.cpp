@@ -74,8 +74,11 @@ NotesWindow::NotesWindow(const platform::Services &services, QWidget *parent)
     setFont(platform::designedFont(platform::msSansSerif(), 8.25));
     setFixedSize(twips.toPixels(5190, 5580));
 
-    widgets::addPicture(this, QStringLiteral("Image1"), QStringLiteral(":/zorvatel/notes.png"), twips, 0, 0, 1410, 1275)
-        ->setAccessibleName(QStringLiteral("Poznámky"));
+    widgets::PictureDesign picture;
+    picture.name = QStringLiteral("Image1");
+    picture.resource = QStringLiteral(":/zorvatel/notes.png");
+    picture.box = QRectF(0, 0, 1410, 1275);
+    widgets::addPicture(this, picture, twips)->setAccessibleName(QStringLiteral("Poznámky"));
 
     const auto label = [&](const char *name, const QString &text, double left, double top, double width) {
         auto *l = new QLabel(text, this);

@@ -35,6 +35,7 @@ public:
     static constexpr int readWait = 250;
     static constexpr int writeWait = 2000;
 
+    // How a file is opened, set by name: Options().writable().ownConnection().
     struct Options
     {
         bool readOnly = true;
@@ -42,6 +43,18 @@ public:
         // False: a connection of its own, never joined by other sources,
         // for a thread other than the one the sources live in.
         bool shared = true;
+
+        constexpr Options writable(bool yes = true) const { return with(&Options::readOnly, !yes); }
+        constexpr Options exclusiveLock(bool yes = true) const { return with(&Options::exclusive, yes); }
+        constexpr Options ownConnection() const { return with(&Options::shared, false); }
+
+    private:
+        constexpr Options with(bool Options::*field, bool value) const
+        {
+            Options changed = *this;
+            changed.*field = value;
+            return changed;
+        }
     };
 
     // Opens (or joins) a connection. Never creates a missing file. On

@@ -51,7 +51,9 @@ bool RecordSet::openDatabase()
     m_errorCode = 0;
     if (!m_database || m_openedName != m_databaseName || m_database->isReadOnly() != m_readOnly) {
         m_openedName = m_databaseName;
-        m_database = Database::open(m_databaseName, {m_readOnly, m_exclusive}, &m_error, &m_errorCode);
+        m_database =
+            Database::open(m_databaseName, Database::Options().writable(!m_readOnly).exclusiveLock(m_exclusive),
+                           &m_error, &m_errorCode);
     }
     return m_database != nullptr;
 }
@@ -82,7 +84,7 @@ bool RecordSet::runFirstRowFirst()
         std::async(std::launch::async, [this, first, path = m_databaseName, sql = queryText(m_recordSource)] {
             ReadResult all;
             bool handedOver = false;
-            if (auto db = Database::open(path, {true, false, false}, &all.error, &all.errorCode)) {
+            if (auto db = Database::open(path, Database::Options().ownConnection(), &all.error, &all.errorCode)) {
                 all.rows = db->query(sql, &all.error, [&](std::shared_ptr<const RecordTable> row) {
                     first->set_value({std::move(row), {}, 0, false});
                     handedOver = true;

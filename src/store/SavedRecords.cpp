@@ -22,7 +22,7 @@ bool SavedRecords::open()
     m_error.clear();
     m_errorCode = 0;
     if (!m_db)
-        m_db = Database::open(m_path, {false, false}, &m_error, &m_errorCode);
+        m_db = Database::open(m_path, Database::Options().writable(), &m_error, &m_errorCode);
     return m_db != nullptr;
 }
 

@@ -84,8 +84,11 @@ DialDialog::DialDialog(DialKind kind, platform::Telephony *telephony, platform::
     setFont(platform::designedFont(platform::msSansSerif(), 8.25));
     setFixedSize(twips.toPixels(design.clientTwips.width(), design.clientTwips.height()));
 
-    widgets::addPicture(this, QStringLiteral("Image1"), QStringLiteral(":/zorvatel/information.png"), twips, 240, 120,
-                        480, 480);
+    widgets::PictureDesign picture;
+    picture.name = QStringLiteral("Image1");
+    picture.resource = QStringLiteral(":/zorvatel/information.png");
+    picture.box = QRectF(240, 120, 480, 480);
+    widgets::addPicture(this, picture, twips);
 
     auto *heading = new QLabel(QStringLiteral("Upozornění"), this);
     heading->setObjectName(QStringLiteral("Label2"));

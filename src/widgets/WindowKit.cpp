@@ -58,14 +58,13 @@ void fitWrappedText(QLabel *label, int bottom)
     fits();
 }
 
-QLabel *addPicture(QWidget *parent, const QString &name, const QString &resource, const platform::Twips &twips,
-                   double left, double top, double width, double height)
+QLabel *addPicture(QWidget *parent, const PictureDesign &design, const platform::Twips &twips)
 {
     auto *picture = new QLabel(parent);
-    picture->setObjectName(name);
-    picture->setPixmap(QPixmap(resource));
+    picture->setObjectName(design.name);
+    picture->setPixmap(QPixmap(design.resource));
     picture->setScaledContents(true);
-    twips.place(picture, left, top, width, height);
+    twips.place(picture, design.box.x(), design.box.y(), design.box.width(), design.box.height());
     return picture;
 }
 

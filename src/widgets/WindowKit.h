@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <Qt>
@@ -37,9 +38,15 @@ void fitToText(QLabel *label);
 // whose widths are closer to the classic faces the windows were designed in.
 void fitWrappedText(QLabel *label, int bottom);
 
-// A picture stretched to its designed box, in twips.
-QLabel *addPicture(QWidget *parent, const QString &name, const QString &resource, const platform::Twips &twips,
-                   double left, double top, double width, double height);
+// A picture and where it is drawn.
+struct PictureDesign
+{
+    QString name;     // the object name
+    QString resource; // the picture
+    QRectF box;       // in twips; the picture is stretched to it
+};
+
+QLabel *addPicture(QWidget *parent, const PictureDesign &design, const platform::Twips &twips);
 
 struct ShadowedHeading
 {

@@ -31,7 +31,7 @@ void readAsDirectory(const QString &path)
 {
     // Every table the file says it has, as a window's sources read them.
     QString error;
-    const auto db = store::Database::open(path, {true, false, false}, &error);
+    const auto db = store::Database::open(path, store::Database::Options().ownConnection(), &error);
     if (!db)
         return;
     const auto tables =
