@@ -2,7 +2,7 @@
 
 #include "Builder.h"
 #include "Schema.h"
-#include "store/CzechCollation.h"
+#include "database/CzechCollation.h"
 
 #include <sqlite3.h>
 
@@ -54,7 +54,7 @@ QString syntheticPscFolder(const QString &cacheFolder, int rows)
     const QString temporary = path + QStringLiteral(".new");
     QFile::remove(temporary);
     sqlite3_open(temporary.toUtf8().constData(), &db);
-    store::CzechCollation::instance().registerOn(db);
+    database::CzechCollation::instance().registerOn(db);
     sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN", nullptr, nullptr, nullptr);
     sqlite3_exec(db, spec.createTableSql().toUtf8().constData(), nullptr, nullptr, nullptr);
     sqlite3_stmt *insert = nullptr;

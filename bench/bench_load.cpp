@@ -6,14 +6,14 @@
 //   bench_load [--runs N] [--rows N,N,...]
 
 #include "BenchSupport.h"
+#include "database/CzechCollation.h"
+#include "database/PodBuffer.h"
+#include "database/RecordSet.h"
 #include "directories/Catalogue.h"
 #include "directories/DirectoryWindow.h"
 #include "platform/HelpFile.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Services.h"
-#include "store/CzechCollation.h"
-#include "store/PodBuffer.h"
-#include "store/RecordSet.h"
 
 #include <sqlite3.h>
 
@@ -55,7 +55,7 @@ int floorChild(const QString &folder)
     // Warm up as the window's process is warmed up: SQLite and the collator
     // loaded, a query tried on the file.
     sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    store::CzechCollation::instance().registerOn(db);
+    database::CzechCollation::instance().registerOn(db);
     sqlite3_stmt *statement = nullptr;
     sqlite3_prepare_v2(db, "Select * FROM BANKY ORDER BY Názevbanky", -1, &statement, nullptr);
     sqlite3_finalize(statement);
@@ -66,11 +66,11 @@ int floorChild(const QString &folder)
     clock.start();
 
     sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    store::CzechCollation::instance().registerOn(db);
+    database::CzechCollation::instance().registerOn(db);
     const QByteArray query = directories::directory(directories::DirectoryId::Psc).orderedQuery.toUtf8();
     sqlite3_prepare_v2(db, query.constData(), -1, &statement, nullptr);
-    store::PodBuffer<char> text;
-    store::PodBuffer<uint32_t> ends;
+    database::PodBuffer<char> text;
+    database::PodBuffer<uint32_t> ends;
     const int columns = sqlite3_column_count(statement);
     while (sqlite3_step(statement) == SQLITE_ROW) {
         for (int c = 0; c < columns; ++c) {

@@ -13,6 +13,9 @@
 
 #include "BenchSupport.h"
 #include "Builder.h"
+#include "database/CzechCollation.h"
+#include "database/FileNames.h"
+#include "database/PodBuffer.h"
 #include "directories/Catalogue.h"
 #include "directories/DirectoryWindow.h"
 #include "notes/NotesWindow.h"
@@ -21,9 +24,6 @@
 #include "platform/HelpFile.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Services.h"
-#include "store/CzechCollation.h"
-#include "store/FileNames.h"
-#include "store/PodBuffer.h"
 
 #include <sqlite3.h>
 
@@ -46,7 +46,7 @@ QString makeNotesFolder(const QString &folder)
 {
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
-    const QString path = store::applicationFile(folder, store::notesDatabaseName);
+    const QString path = database::applicationFile(folder, database::notesDatabaseName);
     QString error;
     if (!data::ensureNotesDatabase(path, &error))
         qFatal("cannot make the notes file: %s", qPrintable(error));
@@ -75,15 +75,15 @@ QString makeNotesFolder(const QString &folder)
 // The floor of opening: the table's rows stepped into one text buffer.
 int readChild(const QString &folder)
 {
-    const QByteArray path = store::applicationFile(folder, store::notesDatabaseName).toUtf8();
+    const QByteArray path = database::applicationFile(folder, database::notesDatabaseName).toUtf8();
     QElapsedTimer clock;
     clock.start();
     sqlite3 *db = nullptr;
     sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite3_stmt *statement = nullptr;
     sqlite3_prepare_v2(db, "SELECT * FROM \"POZNAMKY\"", -1, &statement, nullptr);
-    store::PodBuffer<char> text;
-    store::PodBuffer<uint32_t> ends;
+    database::PodBuffer<char> text;
+    database::PodBuffer<uint32_t> ends;
     while (sqlite3_step(statement) == SQLITE_ROW) {
         for (int c = 0; c < 3; ++c) {
             text.append(reinterpret_cast<const char *>(sqlite3_column_text(statement, c)),
@@ -105,7 +105,7 @@ int windowChild(int argc, char **argv, const QString &folder)
 {
     QApplication app(argc, argv);
     bench::RealServices real(folder);
-    store::CzechCollation::instance();
+    database::CzechCollation::instance();
     {
         directories::DirectoryWindow warm(directories::directory(directories::DirectoryId::Banky), real.services);
         const bench::PaintWatch painted(&warm);
@@ -144,7 +144,7 @@ void measureStoring(const QString &folder, int runs, QTextStream &out)
     window.show();
 
     sqlite3 *db = nullptr;
-    sqlite3_open_v2(store::applicationFile(folder, store::notesDatabaseName).toUtf8().constData(), &db,
+    sqlite3_open_v2(database::applicationFile(folder, database::notesDatabaseName).toUtf8().constData(), &db,
                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite3_stmt *update = nullptr;
     sqlite3_prepare_v2(db, "UPDATE POZNAMKY SET NAZEV = ? WHERE ID = ?", -1, &update, nullptr);

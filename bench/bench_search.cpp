@@ -10,16 +10,16 @@
 //   bench_search [--rows N,N,...] [--no-proxy]
 
 #include "BenchSupport.h"
+#include "database/CzechCollation.h"
+#include "database/PodBuffer.h"
+#include "database/RecordSet.h"
+#include "database/RecordTable.h"
 #include "directories/Catalogue.h"
 #include "directories/DirectoryWindow.h"
 #include "platform/HelpFile.h"
 #include "platform/Services.h"
-#include "store/CzechCollation.h"
-#include "store/GridSort.h"
-#include "store/PodBuffer.h"
-#include "store/QuickSearch.h"
-#include "store/RecordSet.h"
-#include "store/RecordTable.h"
+#include "search/GridSort.h"
+#include "search/QuickSearch.h"
 #include "widgets/DataCombo.h"
 #include "widgets/DataGrid.h"
 #include "widgets/DataModels.h"
@@ -60,14 +60,14 @@ protected:
         const QByteArray b = right.data().toString().toUtf8();
         double x = 0;
         double y = 0;
-        const auto kindA = store::classify({a.constData(), size_t(a.size())}, &x);
-        const auto kindB = store::classify({b.constData(), size_t(b.size())}, &y);
+        const auto kindA = search::classify({a.constData(), size_t(a.size())}, &x);
+        const auto kindB = search::classify({b.constData(), size_t(b.size())}, &y);
         if (kindA != kindB)
             return kindA < kindB;
-        if (kindA == store::CellKind::Number)
+        if (kindA == search::CellKind::Number)
             return x < y;
-        return store::CzechCollation::instance().compare({a.constData(), size_t(a.size())},
-                                                         {b.constData(), size_t(b.size())})
+        return database::CzechCollation::instance().compare({a.constData(), size_t(a.size())},
+                                                            {b.constData(), size_t(b.size())})
             < 0;
     }
 };
@@ -112,14 +112,14 @@ private:
     QLocale m_locale;
 };
 
-double sortFloor(const store::RecordTable &rows, int column)
+double sortFloor(const database::RecordTable &rows, int column)
 {
-    store::PodBuffer<char> keys;
+    database::PodBuffer<char> keys;
     std::vector<uint32_t> ends(size_t(rows.rowCount()));
     std::string key;
     for (int r = 0; r < rows.rowCount(); ++r) {
         key.clear();
-        store::CzechCollation::instance().appendSortKey(rows.cell(r, column), &key);
+        database::CzechCollation::instance().appendSortKey(rows.cell(r, column), &key);
         keys.append(key.data(), key.size());
         ends[size_t(r)] = uint32_t(keys.size());
     }
@@ -178,7 +178,7 @@ int main(int argc, char **argv)
             const QString name = table->text(int(random.bounded(table->rowCount())), nameColumn);
             QString prefix = name.left(1 + int(random.bounded(6)));
             if (i % 4 == 0)
-                prefix = QString::fromStdString(store::QuickSearch::fold(prefix.toStdString()));
+                prefix = QString::fromStdString(search::QuickSearch::fold(prefix.toStdString()));
             prefixes << prefix;
         }
         prefixes << QStringLiteral("xq") << QStringLiteral("Brnox") << QStringLiteral("qqq");

@@ -10,10 +10,10 @@
 //   bench_textsearch [--rows N]
 
 #include "BenchSupport.h"
+#include "database/Database.h"
+#include "database/RecordTable.h"
 #include "directories/Catalogue.h"
-#include "store/Database.h"
-#include "store/RecordTable.h"
-#include "store/TextSearch.h"
+#include "search/TextSearch.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -41,15 +41,15 @@ double msSince(const QElapsedTimer &clock)
 
 // Each directory from its database file, in the window's order; the
 // municipalities from another file where one is given.
-QList<store::TextSearch::Source> readSources(const QString &shipped, const QString &places)
+QList<search::TextSearch::Source> readSources(const QString &shipped, const QString &places)
 {
-    QList<store::TextSearch::Source> sources;
+    QList<search::TextSearch::Source> sources;
     for (const directories::Directory &directory : directories::catalogue()) {
         const QString path = directory.id == directories::DirectoryId::Psc && !places.isEmpty()
             ? directories::directoryDatabasePath(places)
             : directories::directoryDatabasePath(shipped);
         QString error;
-        const auto db = store::Database::open(path, store::Database::Options().ownConnection(), &error);
+        const auto db = database::Database::open(path, database::Database::Options().ownConnection(), &error);
         const auto rows = db ? db->query(directory.orderedQuery, &error) : nullptr;
         if (!rows)
             qFatal("cannot read %s: %s", qPrintable(path), qPrintable(error));
@@ -58,7 +58,7 @@ QList<store::TextSearch::Source> readSources(const QString &shipped, const QStri
     return sources;
 }
 
-double floorOf(const store::TextSearch &search)
+double floorOf(const search::TextSearch &search)
 {
     QList<double> passes;
     size_t seen = 0;
@@ -73,7 +73,7 @@ double floorOf(const store::TextSearch &search)
     return bench::median(passes);
 }
 
-int rowsOf(const store::TextSearch &search)
+int rowsOf(const search::TextSearch &search)
 {
     int rows = 0;
     for (const auto &source : search.sources())
@@ -100,7 +100,7 @@ int main(int argc, char **argv)
     {
         QElapsedTimer clock;
         clock.start();
-        const store::TextSearch search(readSources(shipped, {}));
+        const search::TextSearch search(readSources(shipped, {}));
         const double made = msSince(clock);
         const double floor = floorOf(search);
         QList<double> keystrokes;
@@ -132,7 +132,7 @@ int main(int argc, char **argv)
             QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bench-data")), bigRows);
         QElapsedTimer clock;
         clock.start();
-        const store::TextSearch search(readSources(shipped, places));
+        const search::TextSearch search(readSources(shipped, places));
         const double made = msSince(clock);
         const double floor = floorOf(search);
         QList<double> firsts, wholes;
@@ -140,7 +140,7 @@ int main(int argc, char **argv)
             for (const QString &typed : searches) {
                 double first = -1;
                 clock.start();
-                search.find(typed, limit, nullptr, [&](const store::TextSearch::Answer &part) {
+                search.find(typed, limit, nullptr, [&](const search::TextSearch::Answer &part) {
                     if (first < 0 && !part.groups.isEmpty())
                         first = msSince(clock);
                 });

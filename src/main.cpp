@@ -1,6 +1,7 @@
 // Zorvatel: the one place that wires the real platform services.
 
 #include "app/Shell.h"
+#include "database/FileNames.h"
 #include "help/HelpWindow.h"
 #include "platform/Beeper.h"
 #include "platform/Clock.h"
@@ -15,7 +16,6 @@
 #include "platform/Settings.h"
 #include "platform/Telephony.h"
 #include "platform/Version.h"
-#include "store/FileNames.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -46,7 +46,7 @@ int main(int argc, char *argv[])
 
     zorvatel::platform::Services services;
     services.applicationFolder = QApplication::applicationDirPath();
-    services.notesFolder = zorvatel::store::notesFolder(services.applicationFolder);
+    services.notesFolder = zorvatel::database::notesFolder(services.applicationFolder);
     services.messageBoxes = &messageBoxes;
     services.beeper = &beeper;
     services.helpFile = &helpFile;

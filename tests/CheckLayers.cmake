@@ -3,19 +3,22 @@
 #   cmake -DSOURCE_DIR=<project> -P CheckLayers.cmake
 #
 # Each layer may include its own headers and those of the layers listed for
-# it; nothing includes app. The data tool builds on store alone.
+# it; nothing includes app. The data tool builds on the database alone.
 cmake_minimum_required(VERSION 3.25)
 
 set(allowed_platform "")
-set(allowed_store "")
-set(allowed_widgets store platform)
-set(allowed_directories widgets store platform)
-set(allowed_notes widgets store platform)
-set(allowed_telephony widgets store platform)
-set(allowed_help widgets store platform)
-set(allowed_app directories notes telephony help widgets store platform)
-set(allowed_tool store)
-set(layers platform store widgets directories notes telephony help app)
+set(allowed_database "")
+set(allowed_search database)
+set(allowed_notesdata database)
+set(allowed_widgets search notesdata database platform)
+set(allowed_directories widgets search notesdata database platform)
+set(allowed_searchwindow directories widgets search database platform)
+set(allowed_notes widgets notesdata database platform)
+set(allowed_telephony widgets database platform)
+set(allowed_help widgets search database platform)
+set(allowed_app directories searchwindow notes telephony help widgets search notesdata database platform)
+set(allowed_tool database)
+set(layers platform database search notesdata widgets directories searchwindow notes telephony help app)
 
 set(violations "")
 # The layer a header belongs to: the first folder of its path below src/,

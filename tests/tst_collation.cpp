@@ -1,8 +1,8 @@
 #include "StoreFixtures.h"
 
-#include "store/CzechCollation.h"
-#include "store/RecordSet.h"
-#include "store/RecordTable.h"
+#include "database/CzechCollation.h"
+#include "database/RecordSet.h"
+#include "database/RecordTable.h"
 
 #include <cstring>
 #include <numeric>
@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using zorvatel::store::CzechCollation;
+using zorvatel::database::CzechCollation;
 
 class TestCollation : public QObject
 {
@@ -80,7 +80,7 @@ void TestCollation::orderedQueryFollowsCzechOrder()
     const QString path = dir.filePath(QStringLiteral("order.mdb"));
     QVERIFY(zorvatel::testing::runSql(path, inserts));
 
-    zorvatel::store::RecordSet source;
+    zorvatel::database::RecordSet source;
     source.setDatabaseName(path);
     source.setReadOnly(true);
     source.setRecordSource(QStringLiteral("Select * FROM PSC ORDER BY Obec"));

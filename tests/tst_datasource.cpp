@@ -1,7 +1,7 @@
 #include "StoreFixtures.h"
 
-#include "store/RecordSet.h"
-#include "store/RecordTable.h"
+#include "database/RecordSet.h"
+#include "database/RecordTable.h"
 #include "widgets/BoundBoxes.h"
 #include "widgets/DataModels.h"
 
@@ -14,7 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using zorvatel::store::RecordSet;
+using zorvatel::database::RecordSet;
 using zorvatel::widgets::BoundBoxes;
 
 namespace {

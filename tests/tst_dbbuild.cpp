@@ -1,7 +1,7 @@
 #include "StoreFixtures.h"
 
 #include "Builder.h"
-#include "store/RecordSet.h"
+#include "database/RecordSet.h"
 
 #include <QDir>
 #include <QFile>
@@ -140,7 +140,7 @@ void TestDbBuild::notesDatabaseIsNeverReplaced()
     const qint64 size = QFileInfo(notes).size();
     QVERIFY(ensureNotesDatabase(notes, &error));
     QCOMPARE(QFileInfo(notes).size(), size);
-    zorvatel::store::RecordSet source;
+    zorvatel::database::RecordSet source;
     source.setDatabaseName(notes);
     source.setRecordSource(QStringLiteral("POZNAMKY"));
     QVERIFY(source.refresh());

@@ -1,13 +1,13 @@
 #include "TestSupport.h"
 
 #include "Builder.h"
+#include "database/CzechCollation.h"
+#include "database/Database.h"
+#include "database/RecordSet.h"
+#include "database/RecordTable.h"
 #include "directories/Catalogue.h"
 #include "directories/DirectoryWindow.h"
 #include "platform/Twips.h"
-#include "store/CzechCollation.h"
-#include "store/Database.h"
-#include "store/RecordSet.h"
-#include "store/RecordTable.h"
 #include "widgets/DataCombo.h"
 #include "widgets/DataGrid.h"
 #include "widgets/DataModels.h"
@@ -28,7 +28,7 @@
 #include <memory>
 
 using namespace zorvatel::directories;
-using namespace zorvatel::store;
+using namespace zorvatel::database;
 using namespace zorvatel::widgets;
 using zorvatel::testing::TestServices;
 
@@ -664,15 +664,15 @@ void TestDirectoryWindow::lockedFileOpensEmpty()
                                        QStringLiteral("INSERT INTO BANKY VALUES ('Fio banka, a.s.', "
                                                       "'', '', '', '', '', '2010', 1)")}));
     QString error;
-    auto other =
-        zorvatel::store::Database::open(path, zorvatel::store::Database::Options().writable().ownConnection(), &error);
+    auto other = zorvatel::database::Database::open(
+        path, zorvatel::database::Database::Options().writable().ownConnection(), &error);
     QVERIFY(other && other->run(QStringLiteral("BEGIN EXCLUSIVE"), &error));
     TestServices services(dir.path());
     {
         DirectoryWindow window(directory(DirectoryId::Banky), services.services);
         window.show();
         QCOMPARE(window.searchList()->list()->model()->rowCount(), 0);
-        QCOMPARE(window.listSource()->lastFailure(), zorvatel::store::Failure::Busy);
+        QCOMPARE(window.listSource()->lastFailure(), zorvatel::database::Failure::Busy);
     }
     QVERIFY(other->run(QStringLiteral("ROLLBACK"), &error));
     other.reset();

@@ -1,13 +1,14 @@
 #include "StoreFixtures.h"
 
-#include "store/GridSort.h"
-#include "store/RecordSet.h"
-#include "store/RecordTable.h"
+#include "database/RecordSet.h"
+#include "database/RecordTable.h"
+#include "search/GridSort.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 
-using namespace zorvatel::store;
+using namespace zorvatel::database;
+using namespace zorvatel::search;
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "CupsServer.h"
 #include "TestSupport.h"
 
-#include "store/Database.h"
-#include "store/FileNames.h"
-#include "store/RecordTable.h"
+#include "database/Database.h"
+#include "database/FileNames.h"
+#include "database/RecordTable.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -42,7 +42,8 @@ void write(const QString &path, const QByteArray &content, bool executable = fal
 int noteCount(const QString &path, bool *sound)
 {
     QString error;
-    const auto db = zorvatel::store::Database::open(path, zorvatel::store::Database::Options().ownConnection(), &error);
+    const auto db =
+        zorvatel::database::Database::open(path, zorvatel::database::Database::Options().ownConnection(), &error);
     const auto check = db ? db->query(QStringLiteral("PRAGMA integrity_check"), &error) : nullptr;
     *sound = check && check->rowCount() == 1 && check->text(0, 0) == QStringLiteral("ok");
     const auto count = db ? db->query(QStringLiteral("SELECT COUNT(*) FROM POZNAMKY"), &error) : nullptr;

@@ -4,16 +4,16 @@
 #include "app/ChooserWindow.h"
 #include "app/MenuTree.h"
 #include "app/Shell.h"
+#include "database/Database.h"
+#include "database/FileNames.h"
+#include "database/RecordSet.h"
+#include "database/RecordTable.h"
 #include "directories/DirectoryWindow.h"
-#include "directories/SearchWindow.h"
 #include "notes/BackupWindow.h"
 #include "notes/NotesWindow.h"
 #include "platform/CzechTexts.h"
 #include "platform/Twips.h"
-#include "store/Database.h"
-#include "store/FileNames.h"
-#include "store/RecordSet.h"
-#include "store/RecordTable.h"
+#include "searchwindow/SearchWindow.h"
 #include "telephony/DialDialog.h"
 #include "widgets/DataCombo.h"
 #include "widgets/DataModels.h"
@@ -607,7 +607,7 @@ void TestNavigation::notesOpenOnceOwnedAndStoreWhenTheOwnerCloses()
     name->setText(QStringLiteral("Porada v pondělí"));
     action(w, QStringLiteral("mnuMiin"))->trigger(); // switching closes the owner, and the notes with it
     QVERIFY(!m_shell->windows().isOpen(kindNamed(QStringLiteral("frmPoznamky"))));
-    zorvatel::store::RecordSet stored;
+    zorvatel::database::RecordSet stored;
     stored.setDatabaseName(path);
     stored.setReadOnly(true);
     stored.setRecordSource(QStringLiteral("Select NAZEV FROM POZNAMKY"));
@@ -809,7 +809,7 @@ namespace {
 // The notes of a file as "name|text", in order.
 QStringList notesIn(const QString &path)
 {
-    zorvatel::store::RecordSet notes;
+    zorvatel::database::RecordSet notes;
     notes.setDatabaseName(path);
     notes.setReadOnly(true);
     notes.setRecordSource(QStringLiteral("Select NAZEV, TEXT FROM POZNAMKY ORDER BY ID"));
@@ -823,7 +823,7 @@ QStringList notesIn(const QString &path)
 // A notes file of its own for a test, holding the notes given.
 QString freshNotes(const QString &folder, const QList<QPair<QString, QString>> &notes)
 {
-    QFile::remove(zorvatel::store::applicationFile(folder, zorvatel::store::notesDatabaseName));
+    QFile::remove(zorvatel::database::applicationFile(folder, zorvatel::database::notesDatabaseName));
     return zorvatel::testing::makeNotesFile(folder, notes);
 }
 
@@ -890,7 +890,7 @@ void TestNavigation::searchOpensTheFoundRecordInItsWindow()
 {
     QWidget *banks = open(QStringLiteral("frmBanky"));
     action(banks, QStringLiteral("mnuHled"))->trigger();
-    auto *search = qobject_cast<zorvatel::directories::SearchWindow *>(
+    auto *search = qobject_cast<zorvatel::searchwindow::SearchWindow *>(
         m_shell->windows().find(kindNamed(QStringLiteral("frmHledani"))));
     QVERIFY(search);
     QCOMPARE(search->parentWidget(), banks);
@@ -1068,7 +1068,7 @@ void TestNavigation::valuesAreShownAsTextEverywhere()
     shownAsWritten(row.data(Qt::ToolTipRole).toString(), row.data().toString());
 
     action(w, QStringLiteral("mnuHled"))->trigger();
-    auto *search = qobject_cast<zorvatel::directories::SearchWindow *>(shell.windows().find(WindowKind::Search));
+    auto *search = qobject_cast<zorvatel::searchwindow::SearchWindow *>(shell.windows().find(WindowKind::Search));
     QVERIFY(search);
     QTest::keyClicks(search->field(), QStringLiteral("zzmarkup"));
     QTRY_VERIFY(search->isSettled());
@@ -1113,8 +1113,8 @@ void TestNavigation::leavingNeverDropsAnEdit()
     QVERIFY(notes);
     notes->textBox()->setPlainText(QStringLiteral("nesmí se ztratit"));
     QString error;
-    auto holder =
-        zorvatel::store::Database::open(path, zorvatel::store::Database::Options().writable().ownConnection(), &error);
+    auto holder = zorvatel::database::Database::open(
+        path, zorvatel::database::Database::Options().writable().ownConnection(), &error);
     QVERIFY2(holder && holder->run(QStringLiteral("BEGIN IMMEDIATE"), &error), qPrintable(error));
 
     const auto leave = [&] {
@@ -1166,8 +1166,8 @@ void TestNavigation::endingWithoutAScreenStoresWhatItCan()
     auto *notes = qobject_cast<zorvatel::notes::NotesWindow *>(m_shell->windows().find(WindowKind::Notes));
     notes->textBox()->setPlainText(QStringLiteral("zavolat"));
     QString error;
-    auto holder =
-        zorvatel::store::Database::open(path, zorvatel::store::Database::Options().writable().ownConnection(), &error);
+    auto holder = zorvatel::database::Database::open(
+        path, zorvatel::database::Database::Options().writable().ownConnection(), &error);
     QVERIFY(holder && holder->run(QStringLiteral("BEGIN IMMEDIATE"), &error));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("an edited note could not be stored")));
     m_shell->terminate(false);

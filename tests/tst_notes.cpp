@@ -1,13 +1,13 @@
 #include "TestSupport.h"
 
+#include "database/Database.h"
+#include "database/RecordSet.h"
+#include "database/RecordTable.h"
 #include "notes/NotePrintout.h"
 #include "notes/NotesWindow.h"
+#include "notesdata/NotesBackup.h"
 #include "platform/PagePrinter.h"
 #include "platform/Twips.h"
-#include "store/Database.h"
-#include "store/NotesBackup.h"
-#include "store/RecordSet.h"
-#include "store/RecordTable.h"
 
 #include <QComboBox>
 #include <QCryptographicHash>
@@ -32,9 +32,9 @@
 #include <signal.h>
 #include <sqlite3.h>
 
+using zorvatel::database::RecordSet;
 using zorvatel::notes::NotesWindow;
 using zorvatel::platform::MessageAnswer;
-using zorvatel::store::RecordSet;
 using zorvatel::testing::TestServices;
 
 namespace {
@@ -81,7 +81,7 @@ QByteArray fileHash(const QString &path)
 QString integrity(const QString &path)
 {
     QString error;
-    const auto db = zorvatel::store::Database::create(path, &error);
+    const auto db = zorvatel::database::Database::create(path, &error);
     const auto rows = db ? db->query(QStringLiteral("PRAGMA integrity_check"), &error) : nullptr;
     return rows && rows->rowCount() > 0 ? rows->text(0, 0) : error;
 }
@@ -879,7 +879,7 @@ void TestNotes::aRestoreNeverHandsOutAnIdTwice()
 {
     const QString folder = m_dir->filePath(QStringLiteral("zálohy"));
     const QString copy =
-        zorvatel::store::NotesBackup(m_path).backUp(folder, QDateTime(QDate(2026, 12, 1), QTime(8, 0)));
+        zorvatel::notesdata::NotesBackup(m_path).backUp(folder, QDateTime(QDate(2026, 12, 1), QTime(8, 0)));
     QVERIFY(!copy.isEmpty());
     NotesWindow &a = open();
     a.add();
@@ -891,7 +891,7 @@ void TestNotes::aRestoreNeverHandsOutAnIdTwice()
     b.jumpTo(3);
     QCOMPARE(b.nameBox()->text(), QStringLiteral("Čtvrtá"));
 
-    QVERIFY(!zorvatel::store::NotesBackup(m_path)
+    QVERIFY(!zorvatel::notesdata::NotesBackup(m_path)
                  .restore(copy, folder, QDateTime(QDate(2026, 12, 1), QTime(9, 0)))
                  .isEmpty());
     QCOMPARE(notesInFile(m_path).size(), 3);

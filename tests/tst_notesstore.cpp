@@ -1,10 +1,10 @@
 #include "StoreFixtures.h"
 
-#include "store/Database.h"
-#include "store/FileNames.h"
-#include "store/NotesBackup.h"
-#include "store/RecordTable.h"
-#include "store/SavedRecords.h"
+#include "database/Database.h"
+#include "database/FileNames.h"
+#include "database/RecordTable.h"
+#include "notesdata/NotesBackup.h"
+#include "notesdata/SavedRecords.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +15,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using namespace zorvatel::store;
+using namespace zorvatel::database;
+using namespace zorvatel::notesdata;
 
 namespace {
 

@@ -3,8 +3,8 @@
 // valid, and the installed program started far enough to store a note,
 // which lands in the user's data folder and not in the program's.
 
-#include "store/Database.h"
-#include "store/RecordTable.h"
+#include "database/Database.h"
+#include "database/RecordTable.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -61,7 +61,8 @@ QStringList snapshot(const QString &folder)
 QStringList noteNames(const QString &path)
 {
     QString error;
-    const auto db = zorvatel::store::Database::open(path, zorvatel::store::Database::Options().ownConnection(), &error);
+    const auto db =
+        zorvatel::database::Database::open(path, zorvatel::database::Database::Options().ownConnection(), &error);
     const auto rows = db ? db->query(QStringLiteral("SELECT NAZEV FROM POZNAMKY ORDER BY ID"), &error) : nullptr;
     QStringList names;
     for (int row = 0; rows && row < rows->rowCount(); ++row)

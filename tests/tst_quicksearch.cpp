@@ -1,13 +1,13 @@
 #include "StoreFixtures.h"
 
-#include "store/QuickSearch.h"
-#include "store/RecordSet.h"
-#include "store/RecordTable.h"
+#include "database/RecordSet.h"
+#include "database/RecordTable.h"
+#include "search/QuickSearch.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 
-using zorvatel::store::QuickSearch;
+using zorvatel::search::QuickSearch;
 
 class TestQuickSearch : public QObject
 {
@@ -23,7 +23,7 @@ private Q_SLOTS:
 
 private:
     QTemporaryDir m_dir;
-    zorvatel::store::RecordSet m_source;
+    zorvatel::database::RecordSet m_source;
 };
 
 void TestQuickSearch::initTestCase()
@@ -118,7 +118,7 @@ void TestQuickSearch::foldsAccentsAndCase()
 
 void TestQuickSearch::emptyListFindsNothing()
 {
-    const QuickSearch search(zorvatel::store::RecordTable::empty(), -1);
+    const QuickSearch search(zorvatel::database::RecordTable::empty(), -1);
     QCOMPARE(search.find(QStringLiteral("a")).row, -1);
     QCOMPARE(search.find(QString()).row, -1);
 }

@@ -1,11 +1,11 @@
 #include "TestSupport.h"
 
 #include "Builder.h"
+#include "database/RecordSet.h"
+#include "database/RecordTable.h"
 #include "directories/Catalogue.h"
 #include "directories/DirectoryWindow.h"
 #include "directories/RecordText.h"
-#include "store/RecordSet.h"
-#include "store/RecordTable.h"
 #include "widgets/DataCombo.h"
 #include "widgets/DataGrid.h"
 #include "widgets/DataModels.h"
@@ -20,7 +20,7 @@
 #include <QTest>
 
 using namespace zorvatel::directories;
-using namespace zorvatel::store;
+using namespace zorvatel::database;
 using namespace zorvatel::widgets;
 
 Q_DECLARE_METATYPE(DirectoryId)

@@ -1,7 +1,7 @@
 #include "StoreFixtures.h"
 
-#include "store/RecordSet.h"
-#include "store/RecordTable.h"
+#include "database/RecordSet.h"
+#include "database/RecordTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,14 +13,14 @@
 
 #include <memory>
 
-using zorvatel::store::FieldValue;
-using zorvatel::store::RecordSet;
+using zorvatel::database::FieldValue;
+using zorvatel::database::RecordSet;
 
 namespace {
 
 // Edits a row the way a window's boxes do, without any widget: it shows the
 // current row when told to and hands back what it holds.
-class PlainEditor final : public zorvatel::store::RowEditor
+class PlainEditor final : public zorvatel::database::RowEditor
 {
 public:
     explicit PlainEditor(RecordSet &records)

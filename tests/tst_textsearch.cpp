@@ -1,16 +1,17 @@
 #include "StoreFixtures.h"
 
-#include "store/Database.h"
-#include "store/RecordTable.h"
-#include "store/SearchRunner.h"
-#include "store/TextSearch.h"
+#include "database/Database.h"
+#include "database/RecordTable.h"
+#include "search/SearchRunner.h"
+#include "search/TextSearch.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
-using namespace zorvatel::store;
+using namespace zorvatel::database;
+using namespace zorvatel::search;
 
 namespace {
 

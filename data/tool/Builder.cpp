@@ -2,7 +2,7 @@
 
 #include "Facts.h"
 
-#include "store/Database.h"
+#include "database/Database.h"
 
 #include <QDir>
 #include <QFile>
@@ -168,7 +168,7 @@ bool buildDirectoryDatabase(const QString &dataFolder, const QString &outputPath
     QFile::remove(temporary);
     {
         QString error;
-        auto db = store::Database::create(temporary, &error);
+        auto db = database::Database::create(temporary, &error);
         bool written = db && db->run(QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN"), &error);
         for (const TableData &data : std::as_const(tables)) {
             written = written && db->run(data.spec->createTableSql(), &error)
@@ -201,7 +201,7 @@ bool ensureNotesDatabase(const QString &path, QString *error)
     const QString temporary = path + QStringLiteral(".new");
     QFile::remove(temporary);
     {
-        auto db = store::Database::create(temporary, error);
+        auto db = database::Database::create(temporary, error);
         if (!db || !db->run(notesSchemaSql(), error)) {
             db.reset();
             QFile::remove(temporary);

@@ -1,12 +1,12 @@
 #include "Schema.h"
 
-#include "store/Sql.h"
+#include "database/Sql.h"
 
 namespace zorvatel::data {
 
 namespace {
 
-using store::quotedIdentifier;
+using database::quotedIdentifier;
 
 ColumnSpec col(const char *name, Check check = Check::None)
 {
@@ -83,7 +83,7 @@ QString TableSpec::createIndexSql() const
 
 QString TableSpec::insertSql() const
 {
-    return store::insertStatement(table, columnNames());
+    return database::insertStatement(table, columnNames());
 }
 
 const QList<TableSpec> &directoryTables()

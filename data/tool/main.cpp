@@ -14,7 +14,7 @@
 
 #include "Builder.h"
 #include "Refresh.h"
-#include "store/FileNames.h"
+#include "database/FileNames.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,7 +40,7 @@ int build(const QString &dataFolder, const QString &outputFolder)
     QTextStream err(stderr);
     QDir().mkpath(outputFolder);
     QList<Problem> problems;
-    if (!buildDirectoryDatabase(dataFolder, store::applicationFile(outputFolder, store::directoryDatabaseName),
+    if (!buildDirectoryDatabase(dataFolder, database::applicationFile(outputFolder, database::directoryDatabaseName),
                                 &problems)) {
         for (const Problem &p : std::as_const(problems))
             err << "zorvatel-makedb: " << p.toString() << '\n';
@@ -53,8 +53,8 @@ int notes(const QString &outputFolder)
 {
     QDir().mkpath(outputFolder);
     QString error;
-    if (!ensureNotesDatabase(store::applicationFile(outputFolder, store::notesDatabaseName), &error)) {
-        QTextStream(stderr) << "zorvatel-makedb: " << store::notesDatabaseName << ": " << error << '\n';
+    if (!ensureNotesDatabase(database::applicationFile(outputFolder, database::notesDatabaseName), &error)) {
+        QTextStream(stderr) << "zorvatel-makedb: " << database::notesDatabaseName << ": " << error << '\n';
         return 1;
     }
     return 0;

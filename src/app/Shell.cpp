@@ -5,23 +5,23 @@
 #include "app/LogoWindow.h"
 #include "app/PauseWindow.h"
 #include "app/SplashWindow.h"
+#include "database/FileNames.h"
+#include "database/RecordSet.h"
 #include "directories/Catalogue.h"
 #include "directories/DirectoryWindow.h"
 #include "directories/RecordText.h"
-#include "directories/SearchWindow.h"
 #include "help/AboutWindow.h"
 #include "notes/BackupWindow.h"
 #include "notes/NotePrintout.h"
 #include "notes/NotesWindow.h"
+#include "notesdata/SavedRecords.h"
 #include "platform/Clock.h"
 #include "platform/HelpFile.h"
 #include "platform/Launcher.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProcessControl.h"
 #include "platform/Services.h"
-#include "store/FileNames.h"
-#include "store/RecordSet.h"
-#include "store/SavedRecords.h"
+#include "searchwindow/SearchWindow.h"
 #include "telephony/DialDialog.h"
 
 #include <QAction>
@@ -118,8 +118,8 @@ QWidget *Shell::makeWindow(WindowKind kind)
         return about;
     }
     case WindowKind::Search: {
-        auto *search = new directories::SearchWindow(m_services);
-        connect(search, &directories::SearchWindow::recordChosen, this, &Shell::openFound);
+        auto *search = new searchwindow::SearchWindow(m_services);
+        connect(search, &searchwindow::SearchWindow::recordChosen, this, &Shell::openFound);
         return search;
     }
     case WindowKind::Backup: {
@@ -310,7 +310,7 @@ directories::DirectoryWindow *Shell::switchTo(directories::DirectoryWindow &from
 
 QString Shell::notesPath() const
 {
-    return store::applicationFile(m_services.notesFolder, store::notesDatabaseName);
+    return database::applicationFile(m_services.notesFolder, database::notesDatabaseName);
 }
 
 notes::NotesWindow *Shell::notesWindowStored()
@@ -342,17 +342,17 @@ void Shell::saveRecord(directories::DirectoryWindow &window)
     QStringList lines = directories::RecordText::lines(directory, texts);
     if (m_services.clock)
         lines.prepend(notes::dateStamp(m_services.clock->today()));
-    const store::SavedRecord record{directory.name, key, directories::RecordText::noteName(directory, texts),
-                                    lines.join(QStringLiteral("\r\n"))};
-    store::SavedRecords saved(notesPath());
+    const notesdata::SavedRecord record{directory.name, key, directories::RecordText::noteName(directory, texts),
+                                        lines.join(QStringLiteral("\r\n"))};
+    notesdata::SavedRecords saved(notesPath());
     switch (saved.save(record, nullptr)) {
-    case store::SavedRecords::Outcome::Added:
+    case notesdata::SavedRecords::Outcome::Added:
         tell(QStringLiteral("Záznam je uložen mezi poznámky."), platform::MessageIcon::Information);
         break;
-    case store::SavedRecords::Outcome::Updated:
+    case notesdata::SavedRecords::Outcome::Updated:
         tell(QStringLiteral("Uložený záznam je v poznámkách aktualizován."), platform::MessageIcon::Information);
         break;
-    case store::SavedRecords::Outcome::Failed:
+    case notesdata::SavedRecords::Outcome::Failed:
         tell(QStringLiteral("Záznam se nepodařilo uložit: ")
                  + notes::failureReason(saved.lastFailure(), saved.lastError()),
              platform::MessageIcon::Exclamation);
@@ -364,7 +364,7 @@ void Shell::saveRecord(directories::DirectoryWindow &window)
 
 void Shell::showSavedRecords(directories::DirectoryWindow &window)
 {
-    const qint64 id = store::SavedRecords(notesPath()).lastSaved();
+    const qint64 id = notesdata::SavedRecords(notesPath()).lastSaved();
     if (id <= 0) {
         m_services.messageBoxes->show(&window,
                                       {QStringLiteral("Zatím není uložen žádný záznam."),

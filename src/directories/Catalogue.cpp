@@ -1,6 +1,6 @@
 #include "directories/Catalogue.h"
 
-#include "store/FileNames.h"
+#include "database/FileNames.h"
 
 #include <QRegularExpression>
 
@@ -190,12 +190,12 @@ const Directory &directory(DirectoryId id)
 
 QString directoryDatabasePath(const QString &applicationFolder)
 {
-    return store::applicationFile(applicationFolder, store::directoryDatabaseName);
+    return database::applicationFile(applicationFolder, database::directoryDatabaseName);
 }
 
 QString helpFilePath(const QString &applicationFolder)
 {
-    return store::applicationFile(applicationFolder, "ZORVATEL.hlp");
+    return database::applicationFile(applicationFolder, "ZORVATEL.hlp");
 }
 
 } // namespace zorvatel::directories

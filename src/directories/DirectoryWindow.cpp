@@ -1,12 +1,12 @@
 #include "directories/DirectoryWindow.h"
 
+#include "database/RecordSet.h"
+#include "database/RecordTable.h"
 #include "directories/RecordPrintout.h"
 #include "directories/RecordText.h"
 #include "platform/Fonts.h"
 #include "platform/HelpFile.h"
 #include "platform/Services.h"
-#include "store/RecordSet.h"
-#include "store/RecordTable.h"
 #include "widgets/ArButton.h"
 #include "widgets/BoundBoxes.h"
 #include "widgets/DataCombo.h"
@@ -92,13 +92,13 @@ DirectoryWindow::DirectoryWindow(const Directory &directory, const platform::Ser
     QWidget *searchTab = m_tabs->addPage(QStringLiteral("Rychlé hledání a detaily"));
     QWidget *gridTab = m_tabs->addPage(QStringLiteral("Zobrazení celé databáze"));
 
-    m_listSource = new store::RecordSet(this);
+    m_listSource = new database::RecordSet(this);
     m_listSource->setObjectName(QStringLiteral("Data1"));
-    m_detailSource = new store::RecordSet(this);
+    m_detailSource = new database::RecordSet(this);
     m_detailSource->setObjectName(QStringLiteral("Data2"));
-    m_gridSource = new store::RecordSet(this);
+    m_gridSource = new database::RecordSet(this);
     m_gridSource->setObjectName(QStringLiteral("Data3"));
-    for (store::RecordSet *source : {m_listSource, m_detailSource, m_gridSource}) {
+    for (database::RecordSet *source : {m_listSource, m_detailSource, m_gridSource}) {
         source->setConnectString(QStringLiteral("Access"));
         source->setExclusive(false);
         source->setReadOnly(true);
@@ -284,7 +284,7 @@ void DirectoryWindow::load()
     const QString folder = m_services.applicationFolder;
     if (m_services.helpFile)
         m_services.helpFile->setPath(helpFilePath(folder));
-    for (store::RecordSet *source : {m_listSource, m_detailSource, m_gridSource}) {
+    for (database::RecordSet *source : {m_listSource, m_detailSource, m_gridSource}) {
         source->setDatabaseName(directoryDatabasePath(folder));
         source->setRecordSource(m_directory.orderedQuery);
     }
@@ -294,7 +294,7 @@ void DirectoryWindow::chooseRow()
 {
     // The list and the grid keep their rows; only the detail source moves.
     const int row = m_combo->currentRow();
-    const store::RecordTable &listed = *m_listSource->rows();
+    const database::RecordTable &listed = *m_listSource->rows();
     if (row < 0 || row >= listed.rowCount())
         return;
     const QString query = m_directory.keyQueryFor(m_combo->boundText());
@@ -312,7 +312,7 @@ void DirectoryWindow::chooseRow()
 
 bool DirectoryWindow::showRecord(qint64 key)
 {
-    const store::RecordTable &rows = *m_listSource->rows();
+    const database::RecordTable &rows = *m_listSource->rows();
     const int keyColumn = rows.columnIndex(QStringLiteral("ID"));
     const QByteArray wanted = QByteArray::number(key);
     for (int row = 0; keyColumn >= 0 && row < rows.rowCount(); ++row) {

@@ -14,7 +14,7 @@ class QLineEdit;
 namespace zorvatel::platform {
 struct Services;
 }
-namespace zorvatel::store {
+namespace zorvatel::database {
 class RecordSet;
 }
 namespace zorvatel::widgets {
@@ -42,9 +42,9 @@ public:
     // The window's three record sets, Data1 to Data3 by their object names:
     // the search list's rows, the detail panel's one chosen row, and the
     // whole table for the grid.
-    store::RecordSet *listSource() const { return m_listSource; }
-    store::RecordSet *detailSource() const { return m_detailSource; }
-    store::RecordSet *gridSource() const { return m_gridSource; }
+    database::RecordSet *listSource() const { return m_listSource; }
+    database::RecordSet *detailSource() const { return m_detailSource; }
+    database::RecordSet *gridSource() const { return m_gridSource; }
     widgets::DataCombo *searchList() const { return m_combo; }
     // The whole-table grid. It is made when its tab is first shown (or asked
     // for): its rows are read at load, its view only when someone looks.
@@ -112,9 +112,9 @@ private:
     widgets::DataCombo *m_combo = nullptr;
     widgets::DataGrid *m_grid = nullptr;
     QHash<QString, QLineEdit *> m_boxes;
-    store::RecordSet *m_listSource = nullptr;
-    store::RecordSet *m_detailSource = nullptr;
-    store::RecordSet *m_gridSource = nullptr;
+    database::RecordSet *m_listSource = nullptr;
+    database::RecordSet *m_detailSource = nullptr;
+    database::RecordSet *m_gridSource = nullptr;
     widgets::BoundBoxes *m_detailBoxes = nullptr;
 };
 

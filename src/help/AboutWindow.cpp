@@ -1,13 +1,13 @@
 #include "help/AboutWindow.h"
 
+#include "database/FileNames.h"
+#include "database/RecordSet.h"
 #include "platform/Fonts.h"
 #include "platform/Launcher.h"
 #include "platform/Maker.h"
 #include "platform/Services.h"
 #include "platform/Twips.h"
 #include "platform/Version.h"
-#include "store/FileNames.h"
-#include "store/RecordSet.h"
 #include "widgets/ArButton.h"
 #include "widgets/WindowKit.h"
 
@@ -60,8 +60,8 @@ void makeLink(QLabel *link)
 
 QString AboutWindow::dataDate(const QString &applicationFolder)
 {
-    store::RecordSet info;
-    info.setDatabaseName(store::applicationFile(applicationFolder, store::directoryDatabaseName));
+    database::RecordSet info;
+    info.setDatabaseName(database::applicationFile(applicationFolder, database::directoryDatabaseName));
     info.setReadOnly(true);
     info.setRecordSource(QStringLiteral("Select HODNOTA FROM ZORVATEL_INFO WHERE KLIC = 'datum_dat'"));
     if (!info.refresh())

@@ -1,10 +1,10 @@
 #include "help/HelpWindow.h"
 
+#include "database/CzechCollation.h"
 #include "help/IndexFilter.h"
 #include "platform/CzechTexts.h"
 #include "platform/Launcher.h"
 #include "platform/Settings.h"
-#include "store/CzechCollation.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -54,8 +54,8 @@ protected:
 
     bool lessThan(const QModelIndex &left, const QModelIndex &right) const override
     {
-        return store::CzechCollation::instance().compare(left.data().toString().toStdString(),
-                                                         right.data().toString().toStdString())
+        return database::CzechCollation::instance().compare(left.data().toString().toStdString(),
+                                                            right.data().toString().toStdString())
             < 0;
     }
 

@@ -1,12 +1,12 @@
 #include "help/IndexFilter.h"
 
-#include "store/QuickSearch.h"
+#include "search/QuickSearch.h"
 
 namespace zorvatel::help {
 
 QString indexKey(const QString &text)
 {
-    return QString::fromStdString(store::QuickSearch::fold(text.toStdString()));
+    return QString::fromStdString(search::QuickSearch::fold(text.toStdString()));
 }
 
 bool keywordBeginsWith(const QString &keyword, const QString &typed)

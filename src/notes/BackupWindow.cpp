@@ -1,14 +1,14 @@
 #include "notes/BackupWindow.h"
 
+#include "database/FileNames.h"
 #include "notes/NotesWindow.h"
+#include "notesdata/NotesBackup.h"
 #include "platform/Clock.h"
 #include "platform/FolderChooser.h"
 #include "platform/Fonts.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Services.h"
 #include "platform/Settings.h"
-#include "store/FileNames.h"
-#include "store/NotesBackup.h"
 #include "widgets/WindowKit.h"
 
 #include <QDir>
@@ -97,7 +97,7 @@ BackupWindow::BackupWindow(const platform::Services &services, QWidget *parent)
 void BackupWindow::removeLeftovers(const platform::Services &services)
 {
     if (services.settings)
-        store::NotesBackup::removeLeftovers(services.settings->value(folderSetting));
+        notesdata::NotesBackup::removeLeftovers(services.settings->value(folderSetting));
 }
 
 QString BackupWindow::folder() const
@@ -107,7 +107,7 @@ QString BackupWindow::folder() const
 
 QString BackupWindow::notesPath() const
 {
-    return store::applicationFile(m_services.notesFolder, store::notesDatabaseName);
+    return database::applicationFile(m_services.notesFolder, database::notesDatabaseName);
 }
 
 void BackupWindow::showFolder()
@@ -116,8 +116,8 @@ void BackupWindow::showFolder()
     m_folder->setText(current.isEmpty() ? QStringLiteral("(zatím nevybrána)") : QDir::toNativeSeparators(current));
     m_copies->clear();
     if (!current.isEmpty()) {
-        for (const QString &copy : store::NotesBackup::copies(current)) {
-            auto *item = new QListWidgetItem(shownTime(store::NotesBackup::takenAt(copy)), m_copies);
+        for (const QString &copy : notesdata::NotesBackup::copies(current)) {
+            auto *item = new QListWidgetItem(shownTime(notesdata::NotesBackup::takenAt(copy)), m_copies);
             item->setData(Qt::UserRole, copy);
             item->setToolTip(widgets::plainTip(QDir::toNativeSeparators(copy)));
         }
@@ -131,7 +131,7 @@ void BackupWindow::tell(const QString &text)
     m_status->setAccessibleName(text);
 }
 
-void BackupWindow::tellFailed(const QString &what, const store::NotesBackup &backup)
+void BackupWindow::tellFailed(const QString &what, const notesdata::NotesBackup &backup)
 {
     m_services.messageBoxes->show(this,
                                   {what + failureReason(backup.lastFailure(), backup.lastError()), caption,
@@ -161,7 +161,7 @@ void BackupWindow::backUp()
     if (target.isEmpty() || !m_services.clock)
         return;
     Q_EMIT aboutToCopy();
-    store::NotesBackup backup(notesPath());
+    notesdata::NotesBackup backup(notesPath());
     const QString copy = backup.backUp(target, m_services.clock->now());
     if (copy.isEmpty()) {
         tellFailed(QStringLiteral("Zálohu se nepodařilo uložit: "), backup);
@@ -187,7 +187,7 @@ void BackupWindow::restoreSelected()
     if (answer != platform::MessageAnswer::Ok)
         return;
     Q_EMIT aboutToCopy();
-    store::NotesBackup backup(notesPath());
+    notesdata::NotesBackup backup(notesPath());
     const QString kept = backup.restore(copy, folder(), m_services.clock->now());
     if (kept.isEmpty()) {
         tellFailed(QStringLiteral("Zálohu se nepodařilo obnovit: "), backup);

@@ -10,7 +10,7 @@ class QPushButton;
 namespace zorvatel::platform {
 struct Services;
 }
-namespace zorvatel::store {
+namespace zorvatel::notesdata {
 class NotesBackup;
 }
 
@@ -48,7 +48,7 @@ private:
     void showFolder();
     void tell(const QString &text);
     // The message that a copy could not be taken or put back, and why.
-    void tellFailed(const QString &what, const store::NotesBackup &backup);
+    void tellFailed(const QString &what, const notesdata::NotesBackup &backup);
 
     const platform::Services &m_services;
     QLineEdit *m_folder = nullptr;

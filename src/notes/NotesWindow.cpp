@@ -1,5 +1,8 @@
 #include "notes/NotesWindow.h"
 
+#include "database/FileNames.h"
+#include "database/RecordSet.h"
+#include "database/RecordTable.h"
 #include "notes/NotePrintout.h"
 #include "platform/Beeper.h"
 #include "platform/Clock.h"
@@ -7,9 +10,6 @@
 #include "platform/MessageBoxes.h"
 #include "platform/Services.h"
 #include "platform/Twips.h"
-#include "store/FileNames.h"
-#include "store/RecordSet.h"
-#include "store/RecordTable.h"
 #include "widgets/ArButton.h"
 #include "widgets/BoundBoxes.h"
 #include "widgets/DataModels.h"
@@ -33,9 +33,9 @@ const QString changedElsewhereSuffix = QStringLiteral(" (změněno jinde)");
 
 } // namespace
 
-QString failureReason(store::Failure failure, const QString &error)
+QString failureReason(database::Failure failure, const QString &error)
 {
-    using Failure = store::Failure;
+    using Failure = database::Failure;
     switch (failure) {
     case Failure::Missing:
         return QStringLiteral("soubor poznámek neexistuje nebo ho nelze otevřít.");
@@ -58,7 +58,7 @@ QString failureReason(store::Failure failure, const QString &error)
 
 namespace {
 
-QString reason(const store::RecordSet &notes)
+QString reason(const database::RecordSet &notes)
 {
     return failureReason(notes.lastFailure(), notes.lastError());
 }
@@ -88,7 +88,7 @@ NotesWindow::NotesWindow(const platform::Services &services, QWidget *parent)
         return l;
     };
 
-    m_notes = new store::RecordSet(this);
+    m_notes = new database::RecordSet(this);
     m_notes->setObjectName(QStringLiteral("Data1"));
     m_notes->setReadOnly(false);
     m_notes->setExclusive(false);
@@ -178,20 +178,20 @@ NotesWindow::NotesWindow(const platform::Services &services, QWidget *parent)
     QWidget::setTabOrder(dateButton, print);
     m_editing = {addButton, removeButton, dateButton};
 
-    connect(m_notes, &store::RecordSet::currentRowChanged, this, &NotesWindow::showEditable);
-    connect(m_notes, &store::RecordSet::storeFailed, this, &NotesWindow::tellStoreFailed);
+    connect(m_notes, &database::RecordSet::currentRowChanged, this, &NotesWindow::showEditable);
+    connect(m_notes, &database::RecordSet::storeFailed, this, &NotesWindow::tellStoreFailed);
     // A note another copy of the program changed meanwhile keeps that
     // change; what was typed here becomes a note of its own beside it.
-    m_notes->setKeepChangedEdit([](QList<store::FieldValue> values) {
-        for (store::FieldValue &value : values) {
+    m_notes->setKeepChangedEdit([](QList<database::FieldValue> values) {
+        for (database::FieldValue &value : values) {
             if (value.column == QLatin1String("NAZEV"))
                 value.value += changedElsewhereSuffix;
         }
         return values;
     });
-    connect(m_notes, &store::RecordSet::editKeptAsNewRow, this, &NotesWindow::tellKeptAsNew);
+    connect(m_notes, &database::RecordSet::editKeptAsNewRow, this, &NotesWindow::tellKeptAsNew);
 
-    m_notes->setDatabaseName(store::applicationFile(m_services.notesFolder, store::notesDatabaseName));
+    m_notes->setDatabaseName(database::applicationFile(m_services.notesFolder, database::notesDatabaseName));
     m_notes->setRecordSource(QStringLiteral("POZNAMKY"));
     showEditable();
     widgets::centreOnScreen(this);
@@ -210,7 +210,7 @@ void NotesWindow::showEvent(QShowEvent *event)
 
 bool NotesWindow::usable() const
 {
-    const store::RecordTable &rows = *m_notes->rows();
+    const database::RecordTable &rows = *m_notes->rows();
     return m_notes->isOpen() && rows.columnIndex(QStringLiteral("ID")) >= 0
         && rows.columnIndex(QStringLiteral("NAZEV")) >= 0 && rows.columnIndex(QStringLiteral("TEXT")) >= 0;
 }
@@ -330,10 +330,10 @@ void NotesWindow::remove()
     }
     const QString name = m_notes->field(QStringLiteral("NAZEV"));
     switch (m_notes->deleteCurrentIfUnchanged()) {
-    case store::RecordSet::DeleteOutcome::Deleted:
+    case database::RecordSet::DeleteOutcome::Deleted:
         m_notes->moveNext();
         break;
-    case store::RecordSet::DeleteOutcome::ChangedElsewhere: {
+    case database::RecordSet::DeleteOutcome::ChangedElsewhere: {
         // Its new content is shown before the user decides.
         m_notes->requery();
         const platform::MessageAnswer again = m_services.messageBoxes->show(
@@ -347,7 +347,7 @@ void NotesWindow::remove()
             m_notes->moveNext();
         break;
     }
-    case store::RecordSet::DeleteOutcome::Failed:
+    case database::RecordSet::DeleteOutcome::Failed:
         break;
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Database.h"
+#include "database/Database.h"
 
 #include <QWidget>
 
@@ -11,7 +11,7 @@ class QPlainTextEdit;
 namespace zorvatel::platform {
 struct Services;
 }
-namespace zorvatel::store {
+namespace zorvatel::database {
 class RecordSet;
 }
 namespace zorvatel::widgets {
@@ -22,7 +22,7 @@ class DataListModel;
 namespace zorvatel::notes {
 
 // Why the notes file could not be read or written, in the user's words.
-QString failureReason(store::Failure failure, const QString &error);
+QString failureReason(database::Failure failure, const QString &error);
 
 // The user's own notes, one at a time, over the table POZNAMKY of the notes
 // file beside the program. What the user types is stored when another note
@@ -36,7 +36,7 @@ public:
     explicit NotesWindow(const platform::Services &services, QWidget *parent = nullptr);
     ~NotesWindow() override;
 
-    store::RecordSet *notes() const { return m_notes; }
+    database::RecordSet *notes() const { return m_notes; }
     QLineEdit *nameBox() const { return m_name; }
     QPlainTextEdit *textBox() const { return m_text; }
     QComboBox *jumpList() const { return m_jump; }
@@ -80,7 +80,7 @@ private:
     void tellOpenFailed();
 
     const platform::Services &m_services;
-    store::RecordSet *m_notes = nullptr;
+    database::RecordSet *m_notes = nullptr;
     widgets::BoundBoxes *m_boxes = nullptr;
     widgets::DataListModel *m_entries = nullptr;
     QComboBox *m_jump = nullptr;

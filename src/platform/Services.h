@@ -21,7 +21,7 @@ class Telephony;
 struct Services
 {
     QString applicationFolder;
-    // Where the user's notes file is (see store::notesFolder).
+    // Where the user's notes file is (see database::notesFolder).
     QString notesFolder;
     MessageBoxes *messageBoxes = nullptr;
     Beeper *beeper = nullptr;

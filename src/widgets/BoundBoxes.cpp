@@ -10,12 +10,12 @@
 
 namespace zorvatel::widgets {
 
-BoundBoxes::BoundBoxes(store::RecordSet *records, QObject *parent)
+BoundBoxes::BoundBoxes(database::RecordSet *records, QObject *parent)
     : QObject(parent)
     , m_records(records)
 {
     records->addEditor(this);
-    connect(records, &store::RecordSet::currentRowChanged, this, &BoundBoxes::showCurrentRow);
+    connect(records, &database::RecordSet::currentRowChanged, this, &BoundBoxes::showCurrentRow);
 }
 
 BoundBoxes::~BoundBoxes()
@@ -31,7 +31,7 @@ void BoundBoxes::bind(QLineEdit *box, const QString &column)
     connect(box, &QLineEdit::textChanged, this, [this, box] { markEdited(box); });
     add({box,
          column,
-         store::EditedText::Lines::Single,
+         database::EditedText::Lines::Single,
          [box] { return box->text(); },
          [box](const QString &text) {
              box->setText(text);
@@ -48,7 +48,7 @@ void BoundBoxes::bind(QPlainTextEdit *box, const QString &column)
     connect(box, &QPlainTextEdit::textChanged, this, [this, box] { markEdited(box); });
     add({box,
          column,
-         store::EditedText::Lines::Multi,
+         database::EditedText::Lines::Multi,
          [box] { return box->document()->toRawText(); },
          [box](const QString &text) { box->setPlainText(text); },
          {},
@@ -64,8 +64,8 @@ void BoundBoxes::add(Box box)
 void BoundBoxes::show(Box &box, const QString &stored)
 {
     const QScopedValueRollback<bool> showing(m_showing, true);
-    box.show(store::EditedText::showable(stored, box.lines));
-    box.shown = store::EditedText(stored, box.read(), box.lines);
+    box.show(database::EditedText::showable(stored, box.lines));
+    box.shown = database::EditedText(stored, box.read(), box.lines);
     box.edited = false;
 }
 
@@ -79,9 +79,9 @@ void BoundBoxes::markEdited(const QObject *widget)
     }
 }
 
-QList<store::FieldValue> BoundBoxes::shownValues() const
+QList<database::FieldValue> BoundBoxes::shownValues() const
 {
-    QList<store::FieldValue> values;
+    QList<database::FieldValue> values;
     for (const Box &box : m_boxes) {
         if (box.widget)
             values.append({box.column, box.edited ? box.shown.storedFor(box.read()) : box.shown.stored(), box.edited});
@@ -94,7 +94,7 @@ void BoundBoxes::valuesStored()
     for (Box &box : m_boxes) {
         if (box.widget && box.edited) {
             const QString shownNow = box.read();
-            box.shown = store::EditedText(box.shown.storedFor(shownNow), shownNow, box.lines);
+            box.shown = database::EditedText(box.shown.storedFor(shownNow), shownNow, box.lines);
             box.edited = false;
         }
     }
@@ -113,7 +113,7 @@ namespace {
 class WindowHook : public QObject
 {
 public:
-    WindowHook(store::RecordSet *records, QWidget *window)
+    WindowHook(database::RecordSet *records, QWidget *window)
         : QObject(records)
         , m_records(records)
         , m_window(window)
@@ -134,13 +134,13 @@ protected:
     }
 
 private:
-    store::RecordSet *m_records;
+    database::RecordSet *m_records;
     QObject *m_window;
 };
 
 } // namespace
 
-void openWithWindow(store::RecordSet *records, QWidget *window)
+void openWithWindow(database::RecordSet *records, QWidget *window)
 {
     new WindowHook(records, window);
 }

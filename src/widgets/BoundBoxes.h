@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/EditedText.h"
-#include "store/RecordSet.h"
+#include "database/EditedText.h"
+#include "database/RecordSet.h"
 
 #include <QList>
 #include <QObject>
@@ -20,18 +20,18 @@ namespace zorvatel::widgets {
 // the row. A box the user has not changed hands back the row's own value,
 // character for character; an edited one hands back the stored value with
 // only the changed part replaced.
-class BoundBoxes : public QObject, public store::RowEditor
+class BoundBoxes : public QObject, public database::RowEditor
 {
     Q_OBJECT
 
 public:
-    explicit BoundBoxes(store::RecordSet *records, QObject *parent = nullptr);
+    explicit BoundBoxes(database::RecordSet *records, QObject *parent = nullptr);
     ~BoundBoxes() override;
 
     void bind(QLineEdit *box, const QString &column);
     void bind(QPlainTextEdit *box, const QString &column);
 
-    QList<store::FieldValue> shownValues() const override;
+    QList<database::FieldValue> shownValues() const override;
     void valuesStored() override;
 
 private:
@@ -39,11 +39,11 @@ private:
     {
         QPointer<QWidget> widget;
         QString column;
-        store::EditedText::Lines lines;
+        database::EditedText::Lines lines;
         // The box's text as it shows it, and how it is given a text.
         std::function<QString()> read;
         std::function<void(const QString &)> show;
-        store::EditedText shown;
+        database::EditedText shown;
         bool edited = false;
     };
 
@@ -52,7 +52,7 @@ private:
     void markEdited(const QObject *widget);
     void showCurrentRow();
 
-    QPointer<store::RecordSet> m_records;
+    QPointer<database::RecordSet> m_records;
     QList<Box> m_boxes;
     bool m_showing = false;
 };
@@ -60,6 +60,6 @@ private:
 // A record set that belongs to a window opens when the window is first
 // shown (the window has set it up by then) and stores its pending edits
 // when the window closes.
-void openWithWindow(store::RecordSet *records, QWidget *window);
+void openWithWindow(database::RecordSet *records, QWidget *window);
 
 } // namespace zorvatel::widgets

@@ -1,6 +1,6 @@
 #include "widgets/DataCombo.h"
 
-#include "store/QuickSearch.h"
+#include "search/QuickSearch.h"
 #include "widgets/DataListView.h"
 #include "widgets/DataModels.h"
 
@@ -40,8 +40,8 @@ DataCombo::~DataCombo() = default;
 bool DataCombo::search(const QString &typed)
 {
     if (!m_search)
-        m_search = std::make_unique<store::QuickSearch>(m_model->rows(), m_model->listColumn());
-    const store::QuickSearch::Result result = m_search->find(typed);
+        m_search = std::make_unique<search::QuickSearch>(m_model->rows(), m_model->listColumn());
+    const search::QuickSearch::Result result = m_search->find(typed);
     if (result.row >= 0)
         setCurrentRow(result.row);
     showFound(result.row >= 0);
@@ -87,7 +87,7 @@ bool DataCombo::eventFilter(QObject *watched, QEvent *event)
     return QFrame::eventFilter(watched, event);
 }
 
-void DataCombo::setRowSource(store::RecordSet *source, const QString &listField, const QString &boundColumn)
+void DataCombo::setRowSource(database::RecordSet *source, const QString &listField, const QString &boundColumn)
 {
     m_model->setSource(source, listField, boundColumn);
 }

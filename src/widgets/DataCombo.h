@@ -7,10 +7,12 @@
 class QLineEdit;
 class QListView;
 
-namespace zorvatel::store {
+namespace zorvatel::database {
 class RecordSet;
+}
+namespace zorvatel::search {
 class QuickSearch;
-} // namespace zorvatel::store
+}
 
 namespace zorvatel::widgets {
 
@@ -27,7 +29,7 @@ public:
     explicit DataCombo(QWidget *parent = nullptr);
     ~DataCombo() override;
 
-    void setRowSource(store::RecordSet *source, const QString &listField, const QString &boundColumn);
+    void setRowSource(database::RecordSet *source, const QString &listField, const QString &boundColumn);
 
     QLineEdit *editor() const { return m_edit; }
     QListView *list() const { return m_list; }
@@ -61,7 +63,7 @@ private:
     QLineEdit *m_edit = nullptr;
     QListView *m_list = nullptr;
     DataListModel *m_model = nullptr;
-    mutable std::unique_ptr<store::QuickSearch> m_search;
+    mutable std::unique_ptr<search::QuickSearch> m_search;
     bool m_found = true;
 };
 

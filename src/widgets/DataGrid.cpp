@@ -83,7 +83,7 @@ void DataGrid::sortOnClick()
     m_model->sortBy(sortColumns());
 }
 
-void DataGrid::setDataSource(store::RecordSet *source)
+void DataGrid::setDataSource(database::RecordSet *source)
 {
     m_model->setSource(source);
 }

@@ -6,10 +6,12 @@
 
 #include <vector>
 
-namespace zorvatel::store {
+namespace zorvatel::database {
 class RecordSet;
+}
+namespace zorvatel::search {
 class QuickSearch;
-} // namespace zorvatel::store
+}
 
 namespace zorvatel::widgets {
 
@@ -25,7 +27,7 @@ class DataGrid : public QTableView
 public:
     explicit DataGrid(platform::Twips twips, QWidget *parent = nullptr);
 
-    void setDataSource(store::RecordSet *source);
+    void setDataSource(database::RecordSet *source);
     DataGridModel *gridModel() const { return m_model; }
 
     double colWidth(int column) const;

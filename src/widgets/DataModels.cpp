@@ -1,8 +1,8 @@
 #include "widgets/DataModels.h"
 
-#include "store/GridSort.h"
-#include "store/RecordSet.h"
-#include "store/RecordTable.h"
+#include "database/RecordSet.h"
+#include "database/RecordTable.h"
+#include "search/GridSort.h"
 #include "widgets/WindowKit.h"
 
 #include <algorithm>
@@ -10,7 +10,7 @@
 
 namespace zorvatel::widgets {
 
-using store::RecordTable;
+using database::RecordTable;
 
 namespace {
 
@@ -19,11 +19,11 @@ constexpr qsizetype shownLength = 1000;
 
 } // namespace
 
-void RowsFeed::follow(store::RecordSet *source, QObject *receiver, Reload reload)
+void RowsFeed::follow(database::RecordSet *source, QObject *receiver, Reload reload)
 {
     QObject::disconnect(m_connection);
     if (source) {
-        m_connection = QObject::connect(source, &store::RecordSet::refreshed, receiver,
+        m_connection = QObject::connect(source, &database::RecordSet::refreshed, receiver,
                                         [source, reload] { reload(source->rows()); });
     }
     reload(source ? source->rows() : RecordTable::empty());
@@ -35,7 +35,7 @@ DataListModel::DataListModel(QObject *parent)
 {
 }
 
-void DataListModel::setSource(store::RecordSet *source, const QString &listField, const QString &boundColumn)
+void DataListModel::setSource(database::RecordSet *source, const QString &listField, const QString &boundColumn)
 {
     m_listField = listField;
     m_boundColumn = boundColumn;
@@ -92,7 +92,7 @@ DataGridModel::DataGridModel(QObject *parent)
 {
 }
 
-void DataGridModel::setSource(store::RecordSet *source)
+void DataGridModel::setSource(database::RecordSet *source)
 {
     m_feed.follow(source, this, [this](const auto &rows) { reload(rows); });
 }
@@ -126,7 +126,7 @@ void DataGridModel::sortBy(const std::vector<int> &columns)
     }
     // The rows move under the views' selections, which stay where they are.
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    m_order = store::sortRows(*m_rows, order, valid);
+    m_order = search::sortRows(*m_rows, order, valid);
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 

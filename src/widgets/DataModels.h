@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
-namespace zorvatel::store {
+namespace zorvatel::database {
 class RecordSet;
 class RecordTable;
-} // namespace zorvatel::store
+} // namespace zorvatel::database
 
 namespace zorvatel::widgets {
 
@@ -19,9 +19,9 @@ namespace zorvatel::widgets {
 class RowsFeed
 {
 public:
-    using Reload = std::function<void(const std::shared_ptr<const store::RecordTable> &)>;
+    using Reload = std::function<void(const std::shared_ptr<const database::RecordTable> &)>;
 
-    void follow(store::RecordSet *source, QObject *receiver, Reload reload);
+    void follow(database::RecordSet *source, QObject *receiver, Reload reload);
 
 private:
     QMetaObject::Connection m_connection;
@@ -38,23 +38,23 @@ public:
 
     explicit DataListModel(QObject *parent = nullptr);
 
-    void setSource(store::RecordSet *source, const QString &listField, const QString &boundColumn);
+    void setSource(database::RecordSet *source, const QString &listField, const QString &boundColumn);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
     QString shownText(int row) const;
     QString boundText(int row) const;
-    const std::shared_ptr<const store::RecordTable> &rows() const { return m_rows; }
+    const std::shared_ptr<const database::RecordTable> &rows() const { return m_rows; }
     int listColumn() const { return m_listIndex; }
 
 private:
-    void reload(const std::shared_ptr<const store::RecordTable> &rows);
+    void reload(const std::shared_ptr<const database::RecordTable> &rows);
 
     RowsFeed m_feed;
     QString m_listField;
     QString m_boundColumn;
-    std::shared_ptr<const store::RecordTable> m_rows;
+    std::shared_ptr<const database::RecordTable> m_rows;
     int m_listIndex = -1;
     int m_boundIndex = -1;
 };
@@ -67,7 +67,7 @@ class DataGridModel : public QAbstractTableModel
 public:
     explicit DataGridModel(QObject *parent = nullptr);
 
-    void setSource(store::RecordSet *source);
+    void setSource(database::RecordSet *source);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -82,10 +82,10 @@ public:
     int sourceRow(int row) const;
 
 private:
-    void reload(const std::shared_ptr<const store::RecordTable> &rows);
+    void reload(const std::shared_ptr<const database::RecordTable> &rows);
 
     RowsFeed m_feed;
-    std::shared_ptr<const store::RecordTable> m_rows;
+    std::shared_ptr<const database::RecordTable> m_rows;
     std::vector<uint32_t> m_order; // empty: the source's own order
 };
 

@@ -3,9 +3,9 @@
 
 #include "FuzzSupport.h"
 
-#include "store/Database.h"
-#include "store/RecordSet.h"
-#include "store/RecordTable.h"
+#include "database/Database.h"
+#include "database/RecordSet.h"
+#include "database/RecordTable.h"
 
 #include <sqlite3.h>
 
@@ -16,10 +16,10 @@ using namespace zorvatel;
 namespace {
 
 // An editor as the notes window's boxes are, holding fixed values.
-class Editor final : public store::RowEditor
+class Editor final : public database::RowEditor
 {
 public:
-    QList<store::FieldValue> shownValues() const override
+    QList<database::FieldValue> shownValues() const override
     {
         return {{QStringLiteral("NAZEV"), name, true}, {QStringLiteral("TEXT"), QStringLiteral("ř\r\nž"), true}};
     }
@@ -31,20 +31,20 @@ void readAsDirectory(const QString &path)
 {
     // Every table the file says it has, as a window's sources read them.
     QString error;
-    const auto db = store::Database::open(path, store::Database::Options().ownConnection(), &error);
+    const auto db = database::Database::open(path, database::Database::Options().ownConnection(), &error);
     if (!db)
         return;
     const auto tables =
         db->query(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view')"), &error);
     for (int row = 0; tables && row < tables->rowCount() && row < 8; ++row) {
-        store::RecordSet source;
+        database::RecordSet source;
         source.setDatabaseName(path);
         source.setReadOnly(true);
         source.setRecordSource(tables->text(row, 0));
         source.refresh();
         FUZZ_CHECK(source.isOpen());
         if (source.recordCount() > 0) {
-            const store::RecordTable &rows = *source.rows();
+            const database::RecordTable &rows = *source.rows();
             for (int c = 0; c < rows.columnCount(); ++c)
                 rows.text(source.recordCount() - 1, c);
             source.moveLast();
@@ -55,7 +55,7 @@ void readAsDirectory(const QString &path)
 
 void editAsNotes(const QString &path)
 {
-    store::RecordSet notes;
+    database::RecordSet notes;
     Editor editor;
     notes.addEditor(&editor);
     notes.setDatabaseName(path);

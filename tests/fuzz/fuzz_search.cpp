@@ -3,9 +3,9 @@
 
 #include "FuzzSupport.h"
 
-#include "store/Database.h"
-#include "store/RecordTable.h"
-#include "store/TextSearch.h"
+#include "database/Database.h"
+#include "database/RecordTable.h"
+#include "search/TextSearch.h"
 
 using namespace zorvatel;
 
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const QString path = fuzz::folder().filePath(QStringLiteral("search.mdb"));
     QString error;
     QFile::remove(path);
-    auto db = store::Database::create(path, &error);
+    auto db = database::Database::create(path, &error);
     FUZZ_CHECK(db && db->run(QStringLiteral("CREATE TABLE T (Name TEXT, Place TEXT, ID INTEGER PRIMARY KEY)"), &error));
     QList<QVariantList> rows;
     if (newline >= 0) {
@@ -30,18 +30,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const auto table = db->query(QStringLiteral("SELECT * FROM T"), &error);
     FUZZ_CHECK(table);
 
-    const store::TextSearch search({{QStringLiteral("T"), table}});
-    const store::TextSearch::Answer answer = search.find(typed, 5);
+    const search::TextSearch search({{QStringLiteral("T"), table}});
+    const search::TextSearch::Answer answer = search.find(typed, 5);
     FUZZ_CHECK(answer.complete);
-    for (const store::TextSearch::Group &group : answer.groups) {
+    for (const search::TextSearch::Group &group : answer.groups) {
         FUZZ_CHECK(group.count >= int(group.rows.size()) && group.rows.size() <= 5);
         for (const int row : group.rows) {
             const QString shown = search.shownText(group.source, row);
-            for (const auto &[start, length] : store::TextSearch::highlights(shown, answer.words))
+            for (const auto &[start, length] : search::TextSearch::highlights(shown, answer.words))
                 FUZZ_CHECK(start >= 0 && length > 0 && start + length <= shown.size());
         }
     }
     // The words of the words are the words.
-    FUZZ_CHECK(store::TextSearch::words(answer.words.join(QLatin1Char(' '))) == answer.words);
+    FUZZ_CHECK(search::TextSearch::words(answer.words.join(QLatin1Char(' '))) == answer.words);
     return 0;
 }

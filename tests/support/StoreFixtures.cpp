@@ -1,8 +1,8 @@
 #include "StoreFixtures.h"
 
 #include "Builder.h"
-#include "store/Database.h"
-#include "store/FileNames.h"
+#include "database/Database.h"
+#include "database/FileNames.h"
 
 #include <QtGlobal>
 
@@ -15,7 +15,7 @@ QString dataFolder()
 
 QString buildDirectoryDatabase(const QString &folder)
 {
-    const QString path = store::applicationFile(folder, store::directoryDatabaseName);
+    const QString path = database::applicationFile(folder, database::directoryDatabaseName);
     QList<data::Problem> problems;
     if (!data::buildDirectoryDatabase(dataFolder(), path, &problems)) {
         for (const data::Problem &problem : std::as_const(problems))
@@ -28,7 +28,7 @@ QString buildDirectoryDatabase(const QString &folder)
 bool runSql(const QString &databasePath, const QStringList &statements)
 {
     QString error;
-    const auto db = store::Database::create(databasePath, &error);
+    const auto db = database::Database::create(databasePath, &error);
     for (const QString &sql : statements) {
         if (!db || !db->run(sql, &error)) {
             qWarning("runSql: %s: %s", qPrintable(sql), qPrintable(error));
@@ -40,11 +40,11 @@ bool runSql(const QString &databasePath, const QStringList &statements)
 
 QString makeNotesFile(const QString &folder, const QList<QPair<QString, QString>> &notes)
 {
-    const QString path = store::applicationFile(folder, store::notesDatabaseName);
+    const QString path = database::applicationFile(folder, database::notesDatabaseName);
     QString error;
     if (!data::ensureNotesDatabase(path, &error))
         return {};
-    auto db = store::Database::create(path, &error);
+    auto db = database::Database::create(path, &error);
     for (const auto &[name, text] : notes) {
         if (!db
             || !db->execute(QStringLiteral("INSERT INTO POZNAMKY (NAZEV, TEXT) VALUES (?, ?)"), {name, text}, nullptr,

@@ -1,0 +1,238 @@
+#pragma once
+
+#include "database/Database.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <future>
+#include <memory>
+
+namespace zorvatel::database {
+
+class Database;
+class RecordTable;
+
+// A column's value as something outside the record set holds it, and
+// whether the user has changed it since the row was shown.
+struct FieldValue
+{
+    QString column;
+    QString value;
+    bool edited = false;
+};
+
+// Shows the current row of a record set and may hold edits of it that the
+// record set has not stored yet: the bound boxes of a window.
+class RowEditor
+{
+public:
+    virtual ~RowEditor() = default;
+    // The values it holds now, column by column: a value the user has not
+    // touched is the row's own, character for character.
+    virtual QList<FieldValue> shownValues() const = 0;
+    // What it holds has just been stored: nothing is edited any more.
+    virtual void valuesStored() = 0;
+};
+
+// A record set over a database file, set up with a file name and a record
+// source (a query, or a table's bare name), with a current row.
+//
+// Failures are not reported to the user: a record set that cannot open
+// simply has no rows and no columns (lastError() tells why).
+//
+// A writable record set over a bare table writes what its editors show back
+// into the current row when it leaves that row (a move, a find, a new row)
+// and when storePendingEdits() is called. Rows are known by their key
+// column, ID.
+class RecordSet : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit RecordSet(QObject *parent = nullptr);
+    ~RecordSet() override;
+
+    // Settings.
+    QString connectString() const { return m_connect; }
+    void setConnectString(const QString &connect) { m_connect = connect; }
+    QString databaseName() const { return m_databaseName; }
+    void setDatabaseName(const QString &path) { m_databaseName = path; }
+    QString recordSource() const { return m_recordSource; }
+    void setRecordSource(const QString &source) { m_recordSource = source; }
+    bool exclusive() const { return m_exclusive; }
+    void setExclusive(bool exclusive) { m_exclusive = exclusive; }
+    bool readOnly() const { return m_readOnly; }
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    // Whether refresh() stands on the first row as soon as it has been read
+    // and reads the others in a background thread: they arrive with
+    // refreshed(), and whatever needs them (a count, a move, a find, a
+    // write) waits for them.
+    bool rowsInBackground() const { return m_rowsInBackground; }
+    void setRowsInBackground(bool background) { m_rowsInBackground = background; }
+
+    // Runs the record source and stands on the first row (or on none).
+    bool refresh();
+    // Reads the rows anew and stays on the current row where it still is
+    // (on none when another program has deleted it).
+    bool requery();
+    // Stands on the first of rows already in memory, as though the record
+    // source had given them; for a source that only shows.
+    void showRows(std::shared_ptr<const RecordTable> rows);
+    // Waits for the rows still being read in the background, if any.
+    void readAllRows();
+    bool isOpen() const { return m_opened; }
+    QString lastError() const { return m_error; }
+
+    // What kind of failure the last one was.
+    using Failure = database::Failure;
+    Failure lastFailure() const;
+
+    // The rows of the last run, as far as they have been read; never null.
+    const std::shared_ptr<const RecordTable> &rows() const { return m_rows; }
+    // All the rows: waits for the ones still being read.
+    int recordCount();
+
+    // Position: -1 is before the first row (BOF), recordCount() past the
+    // last (EOF). Right after deleteCurrent() the record set stands on the
+    // deleted row: no row is current, and a move goes on from where that row
+    // was.
+    int position() const { return m_position; }
+    bool bof() const;
+    bool eof() const;
+    bool hasCurrentRow() const;
+    void moveFirst();
+    void moveLast();
+    void moveNext();
+    void movePrevious();
+
+    // Marks the current row by its key; setBookmark() returns to it.
+    qint64 bookmark() const;
+    void setBookmark(qint64 bookmark);
+    // Stands on the first row that meets the condition, which has the form
+    // "ID = <whole number>"; noMatch() tells when there is none, and the
+    // record set then stays where it was.
+    void findFirst(const QString &condition);
+    bool noMatch() const { return m_noMatch; }
+
+    // A new, empty row that the editors fill; it is stored when the record
+    // set leaves it, if anything was put into it.
+    void addNew();
+    bool isAddingNew() const { return m_adding; }
+    // Drops the new row without storing it, back on the row it was begun from.
+    void cancelNew();
+    // Drops whatever the editors hold that is not stored: they show the
+    // row as it is stored again (a new row is dropped).
+    void discardEdits();
+    // Deletes the current row from the table.
+    bool deleteCurrent();
+    // Deletes the current row only if it is still what was read; when
+    // another program has changed it meanwhile, nothing is deleted.
+    enum class DeleteOutcome { Deleted, ChangedElsewhere, Failed };
+    DeleteOutcome deleteCurrentIfUnchanged();
+
+    // Writes what the user has edited in the editors into the current or
+    // the new row, where it differs from what is stored, and stays on that
+    // row; a row nobody edited is never written. False when the
+    // write failed: the record set then stays on the row, the editors keep
+    // what they show, storeFailed() is emitted, and every move, find or new
+    // row that would leave the row is refused until a write succeeds.
+    //
+    // A row is written only while it is still what was read. One that
+    // another program has deleted or changed meanwhile is left as it is, and
+    // what the editors show is stored as a new row (see setKeepChangedEdit),
+    // the record set standing on it; editKeptAsNewRow() tells of it.
+    bool storePendingEdits();
+    // How an edit of a row changed elsewhere is kept: the values of the new
+    // row, made from what the editors show.
+    void setKeepChangedEdit(std::function<QList<FieldValue>(QList<FieldValue>)> asNewRow);
+
+    // The current row's value of a column, by exact name; empty without a
+    // current row or without such a column.
+    QString field(const QString &column) const;
+    // The value of a column in the row of a key; empty without such a row.
+    QString fieldOfKey(qint64 key, const QString &column) const;
+
+    // Editors are asked for their values before the record set leaves a row.
+    // The record set does not own them.
+    void addEditor(RowEditor *editor);
+    void removeEditor(RowEditor *editor);
+
+Q_SIGNALS:
+    // After every run of the record source, successful or not, and after
+    // every write that changed the rows.
+    void refreshed();
+    // The current row is another one (or the same one anew): whoever shows
+    // it shows it again.
+    void currentRowChanged();
+    // Pending edits could not be written; lastError() tells why.
+    void storeFailed();
+    // The row of `key` had been changed or deleted by another program, and
+    // the edit of it is now the new row of `newKey`.
+    void editKeptAsNewRow(qint64 key, qint64 newKey);
+
+private:
+    struct ReadResult
+    {
+        std::shared_ptr<const RecordTable> rows;
+        QString error;
+        int errorCode = 0;
+        bool complete = true;
+    };
+
+    struct Written
+    {
+        enum Outcome { Failed, Stored, KeptAsNewRow } outcome = Failed;
+        qint64 key = 0;
+        bool rowsPatched = false;
+    };
+
+    bool openDatabase();
+    Written insertRow(const QString &table, const QList<FieldValue> &fields);
+    Written updateRow(const QString &table, const QList<FieldValue> &edited);
+    // "ID = ? AND <every column as read>" for the current row, its values
+    // appended.
+    QString unchangedCondition(QVariantList *values) const;
+    void forgetDeletedRow();
+    bool run();
+    bool runFirstRowFirst();
+    bool write(const QString &sql, const QVariantList &values, qint64 *insertedId);
+    // Puts a written row into the rows in memory (row == recordCount():
+    // after the last); false when it cannot.
+    bool patchRow(int row, const QStringList &columns, const QVariantList &values, qint64 key);
+    // After the rows were read anew: stands on a row and tells everyone.
+    void standAfterRun(int position, bool onDeleted);
+    void setPosition(int position);
+    int rowOfKey(qint64 key) const;
+    qint64 keyOf(int row) const;
+    QString writableTable() const;
+    // What the editors show for the row's columns (the key aside), and the
+    // part of it that differs from the row.
+    QList<FieldValue> storableValues() const;
+    QList<FieldValue> editedValues() const;
+
+    QString m_connect;
+    QString m_databaseName;
+    QString m_recordSource;
+    bool m_exclusive = false;
+    bool m_readOnly = false;
+    bool m_rowsInBackground = false;
+
+    bool m_opened = false;
+    QString m_error;
+    int m_errorCode = 0;
+    QString m_openedName;
+    std::shared_ptr<Database> m_database;
+    std::shared_ptr<const RecordTable> m_rows;
+    int m_position = -1;
+    bool m_onDeleted = false;
+    bool m_adding = false;
+    bool m_noMatch = false;
+    QList<RowEditor *> m_editors;
+    std::future<ReadResult> m_background;
+    std::function<QList<FieldValue>(QList<FieldValue>)> m_keepChangedEdit;
+};
+
+} // namespace zorvatel::database

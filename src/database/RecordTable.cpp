@@ -1,0 +1,152 @@
+#include "database/RecordTable.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+
+namespace zorvatel::database {
+
+std::shared_ptr<const RecordTable> RecordTable::empty()
+{
+    static const auto none = std::make_shared<const RecordTable>();
+    return none;
+}
+
+void RecordTable::appendCell(const char *text, size_t size)
+{
+    m_text.append(text, size);
+    m_ends.push_back(static_cast<uint32_t>(m_text.size()));
+}
+
+std::shared_ptr<const RecordTable> RecordTable::copy(int skip, int replace, const QList<QByteArray> *cells) const
+{
+    auto table = std::make_shared<RecordTable>();
+    table->m_columns = m_columns;
+    const int columns = columnCount();
+    size_t extra = 0;
+    if (cells) {
+        for (const QByteArray &cell : *cells)
+            extra += static_cast<size_t>(cell.size());
+    }
+    if (m_text.size() + extra > std::numeric_limits<uint32_t>::max())
+        return nullptr;
+    const auto putCells = [&] {
+        for (int c = 0; c < columns; ++c) {
+            const QByteArray cell = cells->value(c);
+            table->appendCell(cell.constData(), static_cast<size_t>(cell.size()));
+        }
+        ++table->m_rows;
+    };
+    for (int row = 0; row < m_rows; ++row) {
+        if (row == replace) {
+            putCells();
+        } else if (row != skip) {
+            for (int c = 0; c < columns; ++c) {
+                const std::string_view value = cell(row, c);
+                table->appendCell(value.data(), value.size());
+            }
+            ++table->m_rows;
+        }
+    }
+    if (cells && replace == m_rows)
+        putCells();
+    return table;
+}
+
+std::shared_ptr<const RecordTable> RecordTable::withRowReplaced(int row, const QList<QByteArray> &cells) const
+{
+    return row >= 0 && row < m_rows ? copy(-1, row, &cells) : nullptr;
+}
+
+std::shared_ptr<const RecordTable> RecordTable::withRowAppended(const QList<QByteArray> &cells) const
+{
+    return copy(-1, m_rows, &cells);
+}
+
+QString RecordTable::shownText(int row, int column, qsizetype longest) const
+{
+    const std::string_view value = cell(row, column);
+    // At most four bytes a character; a character cut in two is dropped.
+    const size_t bytes = std::min(value.size(), size_t(longest) * 4);
+    QString text = QString::fromUtf8(value.data(), qsizetype(bytes));
+    if (text.size() > longest || bytes < value.size())
+        text = text.left(longest) + QChar(0x2026);
+    return text;
+}
+
+std::shared_ptr<const RecordTable> RecordTable::onlyRow(int row) const
+{
+    if (row < 0 || row >= m_rows)
+        return nullptr;
+    QList<QByteArray> cells;
+    for (int c = 0; c < columnCount(); ++c) {
+        const std::string_view value = cell(row, c);
+        cells << QByteArray(value.data(), qsizetype(value.size()));
+    }
+    auto table = std::make_shared<RecordTable>();
+    table->m_columns = m_columns;
+    return table->withRowAppended(cells);
+}
+
+bool RecordTable::sameRow(int row, const RecordTable &other, int otherRow) const
+{
+    if (row < 0 || row >= m_rows || otherRow < 0 || otherRow >= other.m_rows || m_columns != other.m_columns)
+        return false;
+    for (int c = 0; c < columnCount(); ++c) {
+        if (cell(row, c) != other.cell(otherRow, c))
+            return false;
+    }
+    return true;
+}
+
+std::shared_ptr<const RecordTable> RecordTable::withoutRow(int row) const
+{
+    return row >= 0 && row < m_rows ? copy(row, -1, nullptr) : nullptr;
+}
+
+std::shared_ptr<const RecordTable> RecordTable::read(sqlite3_stmt *statement, QString *error,
+                                                     const FirstRowHandler &firstRow)
+{
+    auto table = std::make_shared<RecordTable>();
+    const int columns = sqlite3_column_count(statement);
+    for (int c = 0; c < columns; ++c)
+        table->m_columns.append(QString::fromUtf8(sqlite3_column_name(statement, c)));
+
+    for (;;) {
+        const int rc = sqlite3_step(statement);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW) {
+            if (error)
+                *error = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(statement)));
+            return nullptr;
+        }
+        for (int c = 0; c < columns; ++c) {
+            if (sqlite3_column_type(statement, c) == SQLITE_INTEGER) {
+                // Keys and other whole numbers: written here, sparing SQLite
+                // a conversion to text and an allocation for every row.
+                char digits[24];
+                const auto end = std::to_chars(digits, digits + sizeof digits, sqlite3_column_int64(statement, c)).ptr;
+                table->m_text.append(digits, static_cast<size_t>(end - digits));
+            } else {
+                const auto *value = reinterpret_cast<const char *>(sqlite3_column_text(statement, c));
+                const int bytes = sqlite3_column_bytes(statement, c);
+                table->m_text.append(value, value ? static_cast<size_t>(bytes) : 0);
+            }
+            if (table->m_text.size() > std::numeric_limits<uint32_t>::max()) {
+                if (error)
+                    *error = QStringLiteral("result too large");
+                return nullptr;
+            }
+            table->m_ends.push_back(static_cast<uint32_t>(table->m_text.size()));
+        }
+        ++table->m_rows;
+        if (firstRow && table->m_rows == 1)
+            firstRow(table->copy(-1, -1, nullptr));
+    }
+    return table;
+}
+
+} // namespace zorvatel::database

@@ -1,0 +1,185 @@
+#include "notesdata/NotesBackup.h"
+
+#include "database/FileNames.h"
+#include "database/RecordTable.h"
+
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace zorvatel::notesdata {
+
+namespace {
+
+const QString timeFormat = QStringLiteral("yyyy-MM-dd-HHmmss");
+
+// "zorpoz-2026-12-13-093000.mdb", and "…-093000-1.mdb" for a second copy
+// in the same second.
+QString baseName()
+{
+    return QFileInfo(QString::fromLatin1(database::notesDatabaseName)).completeBaseName();
+}
+
+QString copyPrefix()
+{
+    return baseName() + QLatin1Char('-');
+}
+
+QString keptPrefix()
+{
+    return baseName() + QStringLiteral("-pred-obnovou-");
+}
+
+const QRegularExpression &copyName()
+{
+    static const QRegularExpression name(
+        QStringLiteral("^%1-(\\d{4}-\\d{2}-\\d{2}-\\d{6})(-\\d+)?\\.mdb$").arg(QRegularExpression::escape(baseName())));
+    return name;
+}
+
+// Files of the folder whose names match, newest first: the time in the name
+// sorts them, and a copy numbered within its second comes after its first.
+QStringList matching(const QString &folder, const QRegularExpression &name)
+{
+    QStringList files;
+    const QStringList all = QDir(folder).entryList({QStringLiteral("*.mdb")}, QDir::Files);
+    for (const QString &file : all) {
+        if (name.match(file).hasMatch())
+            files << file;
+    }
+    std::sort(files.begin(), files.end(),
+              [](const QString &a, const QString &b) { return a.chopped(4) > b.chopped(4); });
+    for (QString &file : files)
+        file = QDir(folder).filePath(file);
+    return files;
+}
+
+void keepNewest(const QString &folder, const QRegularExpression &name)
+{
+    const QStringList files = matching(folder, name);
+    for (qsizetype i = NotesBackup::kept; i < files.size(); ++i)
+        QFile::remove(files.at(i));
+}
+
+} // namespace
+
+NotesBackup::NotesBackup(const QString &notesPath)
+    : m_path(notesPath)
+{
+}
+
+bool NotesBackup::open()
+{
+    m_error.clear();
+    m_errorCode = 0;
+    if (!m_db)
+        m_db = database::Database::open(m_path, database::Database::Options().writable(), &m_error, &m_errorCode);
+    return m_db != nullptr;
+}
+
+void NotesBackup::removeLeftovers(const QString &folder)
+{
+    if (folder.isEmpty())
+        return;
+    static const QRegularExpression leftover(
+        QStringLiteral("^%1-.*\\.mdb\\.part(-journal|-wal|-shm)?$").arg(QRegularExpression::escape(baseName())));
+    const QDir dir(folder);
+    const QStringList all = dir.entryList({baseName() + QStringLiteral("-*.mdb.part*")}, QDir::Files);
+    for (const QString &file : all) {
+        if (leftover.match(file).hasMatch())
+            QFile::remove(dir.filePath(file));
+    }
+}
+
+QString NotesBackup::copyInto(const QString &folder, const QString &prefix, const QDateTime &now)
+{
+    removeLeftovers(folder);
+    if (!open())
+        return {};
+    if (!QDir().mkpath(folder)) {
+        m_errorCode = SQLITE_CANTOPEN;
+        m_error = QStringLiteral("cannot make the folder %1").arg(folder);
+        return {};
+    }
+    const QString stamp = prefix + now.toString(timeFormat);
+    QString path = QDir(folder).filePath(stamp + QStringLiteral(".mdb"));
+    for (int n = 1; QFileInfo::exists(path); ++n)
+        path = QDir(folder).filePath(stamp + QStringLiteral("-%1.mdb").arg(n));
+    if (!m_db->backupTo(path, &m_error)) {
+        m_errorCode = m_db->lastErrorCode();
+        return {};
+    }
+    return path;
+}
+
+QString NotesBackup::backUp(const QString &folder, const QDateTime &now)
+{
+    const QString path = copyInto(folder, copyPrefix(), now);
+    if (!path.isEmpty())
+        keepNewest(folder, copyName());
+    return path;
+}
+
+qint64 NotesBackup::highestNoteId()
+{
+    // The highest ID the table holds or has ever handed out.
+    QString ignored;
+    const auto rows =
+        m_db->query(QStringLiteral("SELECT MAX(IFNULL((SELECT MAX(ID) FROM POZNAMKY), 0), "
+                                   "IFNULL((SELECT seq FROM sqlite_sequence WHERE name = 'POZNAMKY'), 0))"),
+                    &ignored);
+    if (rows && rows->rowCount() > 0)
+        return rows->text(0, 0).toLongLong();
+    // A file without the sequence table: its IDs alone.
+    const auto ids = m_db->query(QStringLiteral("SELECT IFNULL(MAX(ID), 0) FROM POZNAMKY"), &ignored);
+    return ids && ids->rowCount() > 0 ? ids->text(0, 0).toLongLong() : 0;
+}
+
+void NotesBackup::keepIdsAbove(qint64 highest)
+{
+    // The copy's counter is older than the notes it replaced: it goes on
+    // from the highest ID the replaced notes had handed out, so no ID is
+    // given twice (another copy of the program may still show a note of
+    // it). A file whose table hands out no IDs of its own has no counter.
+    QString ignored;
+    if (!m_db->execute(QStringLiteral("UPDATE sqlite_sequence SET seq = MAX(seq, ?) WHERE name = 'POZNAMKY'"),
+                       {highest}, nullptr, &ignored))
+        return;
+    if (m_db->changes() == 0)
+        m_db->execute(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT 'POZNAMKY', ? WHERE EXISTS "
+                                     "(SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'POZNAMKY' "
+                                     "AND sql LIKE '%AUTOINCREMENT%')"),
+                      {highest}, nullptr, &ignored);
+}
+
+QString NotesBackup::restore(const QString &copy, const QString &folder, const QDateTime &now)
+{
+    const QString keptCopy = copyInto(folder, keptPrefix(), now);
+    if (keptCopy.isEmpty())
+        return {};
+    const qint64 highest = highestNoteId();
+    if (!m_db->restoreFrom(copy, &m_error)) {
+        m_errorCode = m_db->lastErrorCode();
+        return {};
+    }
+    keepIdsAbove(highest);
+    static const QRegularExpression keptName(
+        QStringLiteral("^%1\\d{4}-\\d{2}-\\d{2}-\\d{6}(-\\d+)?\\.mdb$").arg(QRegularExpression::escape(keptPrefix())));
+    keepNewest(folder, keptName);
+    return keptCopy;
+}
+
+QStringList NotesBackup::copies(const QString &folder)
+{
+    return matching(folder, copyName());
+}
+
+QDateTime NotesBackup::takenAt(const QString &path)
+{
+    const QRegularExpressionMatch match = copyName().match(QFileInfo(path).fileName());
+    return match.hasMatch() ? QDateTime::fromString(match.captured(1), timeFormat) : QDateTime();
+}
+
+} // namespace zorvatel::notesdata

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "database/Database.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+namespace zorvatel::notesdata {
+
+// Copies of the notes file in a folder of the user's: taken while the
+// program runs (SQLite's online backup, so each is one consistent state),
+// named by the date and time they were taken, the ten newest kept. A copy
+// put back replaces the notes' content; the content it replaces is kept as
+// a copy of its own first. IDs handed out before a copy is put back are
+// not handed out again after it.
+class NotesBackup
+{
+public:
+    static constexpr int kept = 10;
+
+    explicit NotesBackup(const QString &notesPath);
+
+    // Takes a copy into the folder and removes all but the newest ten;
+    // returns the copy's path, empty on failure.
+    QString backUp(const QString &folder, const QDateTime &now);
+    // Keeps the notes as they are as a copy in the folder, then puts the
+    // given copy in their place; returns the kept copy's path, empty on
+    // failure (when nothing has been replaced).
+    QString restore(const QString &copy, const QString &folder, const QDateTime &now);
+
+    // Removes what a copy cut short (the program killed, the disk full)
+    // left in the folder: its unfinished file and that file's journal.
+    static void removeLeftovers(const QString &folder);
+
+    // The copies in a folder, newest first.
+    static QStringList copies(const QString &folder);
+    // When a copy was taken, from its name; invalid for any other file.
+    static QDateTime takenAt(const QString &path);
+
+    QString lastError() const { return m_error; }
+    database::Failure lastFailure() const { return database::failureOf(m_errorCode, m_error); }
+
+private:
+    bool open();
+    qint64 highestNoteId();
+    void keepIdsAbove(qint64 highest);
+    QString copyInto(const QString &folder, const QString &prefix, const QDateTime &now);
+
+    QString m_path;
+    std::shared_ptr<database::Database> m_db;
+    QString m_error;
+    int m_errorCode = 0;
+};
+
+} // namespace zorvatel::notesdata

@@ -1,0 +1,83 @@
+#include "notesdata/SavedRecords.h"
+
+#include "database/RecordTable.h"
+
+namespace zorvatel::notesdata {
+
+namespace {
+
+const QString createTable =
+    QStringLiteral("CREATE TABLE IF NOT EXISTS ULOZENE_ZAZNAMY (ADRESAR TEXT NOT NULL, ZAZNAM INTEGER NOT NULL, "
+                   "POZNAMKA INTEGER NOT NULL, PORADI INTEGER NOT NULL, PRIMARY KEY (ADRESAR, ZAZNAM))");
+
+} // namespace
+
+SavedRecords::SavedRecords(const QString &notesPath)
+    : m_path(notesPath)
+{
+}
+
+bool SavedRecords::open()
+{
+    m_error.clear();
+    m_errorCode = 0;
+    if (!m_db)
+        m_db = database::Database::open(m_path, database::Database::Options().writable(), &m_error, &m_errorCode);
+    return m_db != nullptr;
+}
+
+SavedRecords::Outcome SavedRecords::rollBack()
+{
+    m_errorCode = m_db->lastErrorCode();
+    QString ignored;
+    m_db->run(QStringLiteral("ROLLBACK"), &ignored);
+    return Outcome::Failed;
+}
+
+SavedRecords::Outcome SavedRecords::save(const SavedRecord &record, qint64 *noteId)
+{
+    if (!open())
+        return Outcome::Failed;
+    database::Database &db = *m_db;
+    if (!db.run(QStringLiteral("BEGIN IMMEDIATE"), &m_error)) {
+        m_errorCode = db.lastErrorCode();
+        return Outcome::Failed;
+    }
+    if (!db.run(createTable, &m_error))
+        return rollBack();
+
+    // The record's note, if it has one that the user has not deleted.
+    const auto existing = db.select(QStringLiteral("SELECT p.ID FROM ULOZENE_ZAZNAMY z JOIN POZNAMKY p ON p.ID = "
+                                                   "z.POZNAMKA WHERE z.ADRESAR = ? AND z.ZAZNAM = ?"),
+                                    {record.directory, record.key}, &m_error);
+    if (!existing)
+        return rollBack();
+    qint64 id = existing->rowCount() > 0 ? existing->text(0, 0).toLongLong() : 0;
+    const Outcome outcome = id > 0 ? Outcome::Updated : Outcome::Added;
+    const bool written = id > 0 ? db.execute(QStringLiteral("UPDATE POZNAMKY SET NAZEV = ?, TEXT = ? WHERE ID = ?"),
+                                             {record.name, record.text, id}, nullptr, &m_error)
+                                : db.execute(QStringLiteral("INSERT INTO POZNAMKY (NAZEV, TEXT) VALUES (?, ?)"),
+                                             {record.name, record.text}, &id, &m_error);
+    if (!written
+        || !db.execute(QStringLiteral("INSERT OR REPLACE INTO ULOZENE_ZAZNAMY (ADRESAR, ZAZNAM, POZNAMKA, PORADI) "
+                                      "VALUES (?, ?, ?, (SELECT COALESCE(MAX(PORADI), 0) + 1 FROM ULOZENE_ZAZNAMY))"),
+                       {record.directory, record.key, id}, nullptr, &m_error)
+        || !db.run(QStringLiteral("COMMIT"), &m_error))
+        return rollBack();
+    if (noteId)
+        *noteId = id;
+    return outcome;
+}
+
+qint64 SavedRecords::lastSaved()
+{
+    if (!open())
+        return 0;
+    const auto last = m_db->select(QStringLiteral("SELECT p.ID FROM ULOZENE_ZAZNAMY z JOIN POZNAMKY p ON p.ID = "
+                                                  "z.POZNAMKA ORDER BY z.PORADI DESC LIMIT 1"),
+                                   {}, &m_error);
+    // No table yet: nothing has been saved.
+    return last && last->rowCount() > 0 ? last->text(0, 0).toLongLong() : 0;
+}
+
+} // namespace zorvatel::notesdata
