@@ -14,7 +14,7 @@
 #include "BenchSupport.h"
 #include "Builder.h"
 #include "database/CzechCollation.h"
-#include "database/FileNames.h"
+#include "database/FileLocations.h"
 #include "database/PodBuffer.h"
 #include "directories/Catalogue.h"
 #include "directories/DirectoryWindow.h"
@@ -46,7 +46,7 @@ QString makeNotesFolder(const QString &folder)
 {
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
-    const QString path = database::applicationFile(folder, database::notesDatabaseName);
+    const QString path = database::notesDatabasePath(folder);
     QString error;
     if (!data::ensureNotesDatabase(path, &error))
         qFatal("cannot make the notes file: %s", qPrintable(error));
@@ -75,7 +75,7 @@ QString makeNotesFolder(const QString &folder)
 // The floor of opening: the table's rows stepped into one text buffer.
 int readChild(const QString &folder)
 {
-    const QByteArray path = database::applicationFile(folder, database::notesDatabaseName).toUtf8();
+    const QByteArray path = database::notesDatabasePath(folder).toUtf8();
     QElapsedTimer clock;
     clock.start();
     sqlite3 *db = nullptr;
@@ -144,7 +144,7 @@ void measureStoring(const QString &folder, int runs, QTextStream &out)
     window.show();
 
     sqlite3 *db = nullptr;
-    sqlite3_open_v2(database::applicationFile(folder, database::notesDatabaseName).toUtf8().constData(), &db,
+    sqlite3_open_v2(database::notesDatabasePath(folder).toUtf8().constData(), &db,
                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite3_stmt *update = nullptr;
     sqlite3_prepare_v2(db, "UPDATE POZNAMKY SET NAZEV = ? WHERE ID = ?", -1, &update, nullptr);

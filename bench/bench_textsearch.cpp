@@ -11,6 +11,7 @@
 
 #include "BenchSupport.h"
 #include "database/Database.h"
+#include "database/FileLocations.h"
 #include "database/RecordTable.h"
 #include "directories/Catalogue.h"
 #include "search/TextSearch.h"
@@ -46,8 +47,8 @@ QList<search::TextSearch::Source> readSources(const QString &shipped, const QStr
     QList<search::TextSearch::Source> sources;
     for (const directories::Directory &directory : directories::catalogue()) {
         const QString path = directory.id == directories::DirectoryId::Psc && !places.isEmpty()
-            ? directories::directoryDatabasePath(places)
-            : directories::directoryDatabasePath(shipped);
+            ? database::directoryDatabasePath(places)
+            : database::directoryDatabasePath(shipped);
         QString error;
         const auto db = database::Database::open(path, database::Database::Options().ownConnection(), &error);
         const auto rows = db ? db->query(directory.orderedQuery, &error) : nullptr;
@@ -92,7 +93,7 @@ int main(int argc, char **argv)
             bigRows = QByteArray(argv[i + 1]).toInt();
     }
     const QString shipped = QCoreApplication::applicationDirPath();
-    if (!QFile::exists(directories::directoryDatabasePath(shipped)))
+    if (!QFile::exists(database::directoryDatabasePath(shipped)))
         qFatal("build the databases first (the zorvatel_databases target)");
     QTextStream out(stdout);
     constexpr int limit = 200; // what the search window shows of a directory

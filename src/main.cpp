@@ -1,7 +1,7 @@
 // Zorvatel: the one place that wires the real platform services.
 
 #include "app/Shell.h"
-#include "database/FileNames.h"
+#include "database/FileLocations.h"
 #include "help/HelpWindow.h"
 #include "platform/Beeper.h"
 #include "platform/Clock.h"
@@ -46,7 +46,12 @@ int main(int argc, char *argv[])
 
     zorvatel::platform::Services services;
     services.applicationFolder = QApplication::applicationDirPath();
-    services.notesFolder = zorvatel::database::notesFolder(services.applicationFolder);
+    QString notesProblem;
+    services.notesFolder = zorvatel::database::prepareNotesFolder(services.applicationFolder, &notesProblem);
+    // The notes window tells the user of a missing notes file; the cause
+    // goes to the log.
+    if (!notesProblem.isEmpty())
+        qWarning("%s", qUtf8Printable(notesProblem));
     services.messageBoxes = &messageBoxes;
     services.beeper = &beeper;
     services.helpFile = &helpFile;

@@ -3,7 +3,8 @@
 #   cmake -DSOURCE_DIR=<project> -P CheckLayers.cmake
 #
 # Each layer may include its own headers and those of the layers listed for
-# it; nothing includes app. The data tool builds on the database alone.
+# it; nothing includes app. The data tool builds on the widget-free libraries
+# of the files it writes.
 cmake_minimum_required(VERSION 3.25)
 
 set(allowed_platform "")
@@ -17,7 +18,7 @@ set(allowed_notes widgets notesdata database platform)
 set(allowed_telephony widgets database platform)
 set(allowed_help widgets search database platform)
 set(allowed_app directories searchwindow notes telephony help widgets search notesdata database platform)
-set(allowed_tool database)
+set(allowed_tool notesdata database)
 set(layers platform database search notesdata widgets directories searchwindow notes telephony help app)
 
 set(violations "")

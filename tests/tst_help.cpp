@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "database/DirectoryInfo.h"
+#include "database/FileLocations.h"
 #include "help/AboutWindow.h"
 #include "help/HelpWindow.h"
 #include "platform/Launcher.h"
@@ -31,6 +33,13 @@ using zorvatel::testing::TestServices;
 namespace {
 
 const QString helpFile = QStringLiteral(ZORVATEL_HELP_FILE);
+
+// The data's date as the shell hands it to the About window.
+QDate dataDateIn(const QString &applicationFolder)
+{
+    using zorvatel::database::DirectoryInfo;
+    return DirectoryInfo::readDataDate(zorvatel::database::directoryDatabasePath(applicationFolder));
+}
 
 } // namespace
 
@@ -377,7 +386,7 @@ void TestHelp::toolsStartThroughTheDesktop()
 void TestHelp::aboutWindowHasItsTextsAndBlinks()
 {
     TestServices services(QString::fromUtf8(ZORVATEL_DATA_FOLDER));
-    AboutWindow about(services.services);
+    AboutWindow about(services.services, dataDateIn(services.services.applicationFolder));
     about.show();
     // The designed client area inside a raised dialog frame.
     QCOMPARE(about.contentsRect().size(), zorvatel::platform::Twips().toPixels(7095, 6090));
@@ -419,7 +428,7 @@ void TestHelp::aboutWindowHasItsTextsAndBlinks()
 void TestHelp::aboutContactsAreActions()
 {
     TestServices services(m_dir.path());
-    AboutWindow about(services.services);
+    AboutWindow about(services.services, dataDateIn(services.services.applicationFolder));
     about.show();
     QSignalSpy dials(&about, &AboutWindow::dialRequested);
     about.findChild<QPushButton *>(QStringLiteral("ARButton1"))->click();

@@ -12,7 +12,7 @@
 #include "TestSupport.h"
 
 #include "database/Database.h"
-#include "database/FileNames.h"
+#include "database/FileLocations.h"
 #include "database/RecordTable.h"
 
 #include <QDir>

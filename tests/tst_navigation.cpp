@@ -5,7 +5,7 @@
 #include "app/MenuTree.h"
 #include "app/Shell.h"
 #include "database/Database.h"
-#include "database/FileNames.h"
+#include "database/FileLocations.h"
 #include "database/RecordSet.h"
 #include "database/RecordTable.h"
 #include "directories/DirectoryWindow.h"
@@ -823,7 +823,7 @@ QStringList notesIn(const QString &path)
 // A notes file of its own for a test, holding the notes given.
 QString freshNotes(const QString &folder, const QList<QPair<QString, QString>> &notes)
 {
-    QFile::remove(zorvatel::database::applicationFile(folder, zorvatel::database::notesDatabaseName));
+    QFile::remove(zorvatel::database::notesDatabasePath(folder));
     return zorvatel::testing::makeNotesFile(folder, notes);
 }
 

@@ -1,7 +1,7 @@
 #include "StoreFixtures.h"
 
 #include "database/Database.h"
-#include "database/FileNames.h"
+#include "database/FileLocations.h"
 #include "database/RecordTable.h"
 #include "notesdata/NotesBackup.h"
 #include "notesdata/SavedRecords.h"
@@ -228,32 +228,32 @@ void TestNotesStore::restoreBringsBackACopyAndKeepsTheReplacedNotes()
 void TestNotesStore::anInstalledCopyKeepsEachUsersNotesInTheirDataFolder()
 {
     // A copy with its notes beside it keeps them there.
-    QCOMPARE(notesFolder(m_dir->path()), m_dir->path());
+    QCOMPARE(prepareNotesFolder(m_dir->path()), m_dir->path());
 
     // An installed copy: the pristine file only, in a folder the user does
     // not write to.
     const QString installed = m_dir->filePath(QStringLiteral("installed"));
     QVERIFY(QDir().mkpath(installed));
-    QVERIFY(QFile::copy(m_path, applicationFile(installed, pristineNotesName)));
-    QVERIFY(QFile::setPermissions(applicationFile(installed, pristineNotesName), QFile::ReadOwner | QFile::ReadGroup));
+    QVERIFY(QFile::copy(m_path, fileIn(installed, pristineNotesName)));
+    QVERIFY(QFile::setPermissions(fileIn(installed, pristineNotesName), QFile::ReadOwner | QFile::ReadGroup));
     const QString home = m_dir->filePath(QStringLiteral("data home"));
     qputenv("XDG_DATA_HOME", home.toLocal8Bit());
-    const QString folder = notesFolder(installed);
+    const QString folder = prepareNotesFolder(installed);
     QCOMPARE(folder, home + QStringLiteral("/zorvatel"));
-    const QString notes = applicationFile(folder, notesDatabaseName);
+    const QString notes = notesDatabasePath(folder);
     QCOMPARE(notesOf(notes), QStringList{QStringLiteral("1:Nákup:chléb")});
 
     // The user's notes are theirs from then on: writable, and never made anew.
     QVERIFY(
         zorvatel::testing::runSql(notes, {QStringLiteral("INSERT INTO POZNAMKY (NAZEV, TEXT) VALUES ('moje', '')")}));
-    QCOMPARE(notesFolder(installed), folder);
+    QCOMPARE(prepareNotesFolder(installed), folder);
     QCOMPARE(notesOf(notes).size(), 2);
-    QVERIFY(!QFile::exists(applicationFile(installed, notesDatabaseName)));
+    QVERIFY(!QFile::exists(notesDatabasePath(installed)));
 
     // Neither file: the program's folder, where the notes window says what is missing.
     const QString bare = m_dir->filePath(QStringLiteral("bare"));
     QVERIFY(QDir().mkpath(bare));
-    QCOMPARE(notesFolder(bare), bare);
+    QCOMPARE(prepareNotesFolder(bare), bare);
     qunsetenv("XDG_DATA_HOME");
 }
 

@@ -3,6 +3,8 @@
 #include "Facts.h"
 
 #include "database/Database.h"
+#include "database/DirectoryInfo.h"
+#include "notesdata/NotesSchema.h"
 
 #include <QDir>
 #include <QFile>
@@ -158,11 +160,12 @@ bool buildDirectoryDatabase(const QString &dataFolder, const QString &outputPath
     QList<QVariantList> facts;
     QDate oldest;
     for (auto it = dates.cbegin(); it != dates.cend(); ++it) {
-        facts.append({QStringLiteral("datum_dat_") + it.key(), it.value().toString(Qt::ISODate)});
+        facts.append(
+            {QLatin1String(database::DirectoryInfo::sourceDatePrefix) + it.key(), it.value().toString(Qt::ISODate)});
         if (!oldest.isValid() || it.value() < oldest)
             oldest = it.value();
     }
-    facts.prepend({QStringLiteral("datum_dat"), oldest.toString(Qt::ISODate)});
+    facts.prepend({QString::fromLatin1(database::DirectoryInfo::dataDateKey), oldest.toString(Qt::ISODate)});
 
     const QString temporary = outputPath + QStringLiteral(".new");
     QFile::remove(temporary);
@@ -175,9 +178,8 @@ bool buildDirectoryDatabase(const QString &dataFolder, const QString &outputPath
                 && db->executeEach(data.spec->insertSql(), boundRows(data.rows), &error)
                 && db->run(data.spec->createIndexSql(), &error);
         }
-        written = written && db->run(infoSchemaSql(), &error)
-            && db->executeEach(QStringLiteral("INSERT INTO \"ZORVATEL_INFO\" (\"KLIC\", \"HODNOTA\") VALUES (?, ?)"),
-                               facts, &error)
+        written = written && db->run(database::DirectoryInfo::createTableSql(), &error)
+            && db->executeEach(database::DirectoryInfo::insertSql(), facts, &error)
             && db->run(QStringLiteral("COMMIT"), &error);
         if (!written) {
             db.reset();
@@ -202,7 +204,7 @@ bool ensureNotesDatabase(const QString &path, QString *error)
     QFile::remove(temporary);
     {
         auto db = database::Database::create(temporary, error);
-        if (!db || !db->run(notesSchemaSql(), error)) {
+        if (!db || !db->run(notesdata::NotesSchema::createNotesTableSql(), error)) {
             db.reset();
             QFile::remove(temporary);
             return false;

@@ -101,17 +101,4 @@ const TableSpec *tableSpec(const QString &table)
     return nullptr;
 }
 
-QString notesSchemaSql()
-{
-    // IDs are handed out by the database and never reused.
-    return QStringLiteral("CREATE TABLE \"POZNAMKY\" (\"ID\" INTEGER PRIMARY KEY AUTOINCREMENT,"
-                          " \"NAZEV\" TEXT, \"TEXT\" TEXT)");
-}
-
-QString infoSchemaSql()
-{
-    return QStringLiteral("CREATE TABLE \"ZORVATEL_INFO\" (\"KLIC\" TEXT NOT NULL UNIQUE, \"HODNOTA\" TEXT,"
-                          " \"ID\" INTEGER PRIMARY KEY)");
-}
-
 } // namespace zorvatel::data

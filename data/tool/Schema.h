@@ -36,11 +36,4 @@ struct TableSpec
 const QList<TableSpec> &directoryTables();
 const TableSpec *tableSpec(const QString &table);
 
-QString notesSchemaSql();
-
-// A small table of facts about the data itself: the date of each table's
-// source ("datum_dat_PSC", yyyy-mm-dd) and the data's date as a whole, the
-// oldest of them ("datum_dat").
-QString infoSchemaSql();
-
 } // namespace zorvatel::data

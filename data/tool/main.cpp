@@ -14,7 +14,7 @@
 
 #include "Builder.h"
 #include "Refresh.h"
-#include "database/FileNames.h"
+#include "database/FileLocations.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,8 +40,7 @@ int build(const QString &dataFolder, const QString &outputFolder)
     QTextStream err(stderr);
     QDir().mkpath(outputFolder);
     QList<Problem> problems;
-    if (!buildDirectoryDatabase(dataFolder, database::applicationFile(outputFolder, database::directoryDatabaseName),
-                                &problems)) {
+    if (!buildDirectoryDatabase(dataFolder, database::directoryDatabasePath(outputFolder), &problems)) {
         for (const Problem &p : std::as_const(problems))
             err << "zorvatel-makedb: " << p.toString() << '\n';
         return 1;
@@ -53,7 +52,7 @@ int notes(const QString &outputFolder)
 {
     QDir().mkpath(outputFolder);
     QString error;
-    if (!ensureNotesDatabase(database::applicationFile(outputFolder, database::notesDatabaseName), &error)) {
+    if (!ensureNotesDatabase(database::notesDatabasePath(outputFolder), &error)) {
         QTextStream(stderr) << "zorvatel-makedb: " << database::notesDatabaseName << ": " << error << '\n';
         return 1;
     }

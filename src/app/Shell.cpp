@@ -5,7 +5,8 @@
 #include "app/LogoWindow.h"
 #include "app/PauseWindow.h"
 #include "app/SplashWindow.h"
-#include "database/FileNames.h"
+#include "database/DirectoryInfo.h"
+#include "database/FileLocations.h"
 #include "database/RecordSet.h"
 #include "directories/Catalogue.h"
 #include "directories/DirectoryWindow.h"
@@ -108,7 +109,9 @@ QWidget *Shell::makeWindow(WindowKind kind)
     case WindowKind::Notes:
         return new notes::NotesWindow(m_services);
     case WindowKind::About: {
-        auto *about = new help::AboutWindow(m_services);
+        auto *about = new help::AboutWindow(
+            m_services,
+            database::DirectoryInfo::readDataDate(database::directoryDatabasePath(m_services.applicationFolder)));
         connect(about, &help::AboutWindow::dialRequested, this, [this](const QString &number) {
             // The hotline dialog belongs to no window; it takes every number anew.
             auto *dialog = qobject_cast<telephony::DialDialog *>(&m_windows.show(WindowKind::DialHotline));
@@ -310,7 +313,7 @@ directories::DirectoryWindow *Shell::switchTo(directories::DirectoryWindow &from
 
 QString Shell::notesPath() const
 {
-    return database::applicationFile(m_services.notesFolder, database::notesDatabaseName);
+    return database::notesDatabasePath(m_services.notesFolder);
 }
 
 notes::NotesWindow *Shell::notesWindowStored()

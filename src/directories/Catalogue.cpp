@@ -1,7 +1,5 @@
 #include "directories/Catalogue.h"
 
-#include "database/FileNames.h"
-
 #include <QRegularExpression>
 
 namespace zorvatel::directories {
@@ -186,16 +184,6 @@ const Directory &directory(DirectoryId id)
             return d;
     }
     Q_UNREACHABLE();
-}
-
-QString directoryDatabasePath(const QString &applicationFolder)
-{
-    return database::applicationFile(applicationFolder, database::directoryDatabaseName);
-}
-
-QString helpFilePath(const QString &applicationFolder)
-{
-    return database::applicationFile(applicationFolder, "ZORVATEL.hlp");
 }
 
 } // namespace zorvatel::directories

@@ -73,8 +73,4 @@ struct Directory
 const QList<Directory> &catalogue();
 const Directory &directory(DirectoryId id);
 
-// The application folder followed by the database file's name.
-QString directoryDatabasePath(const QString &applicationFolder);
-QString helpFilePath(const QString &applicationFolder);
-
 } // namespace zorvatel::directories

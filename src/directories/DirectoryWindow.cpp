@@ -1,5 +1,6 @@
 #include "directories/DirectoryWindow.h"
 
+#include "database/FileLocations.h"
 #include "database/RecordSet.h"
 #include "database/RecordTable.h"
 #include "directories/RecordPrintout.h"
@@ -283,9 +284,9 @@ void DirectoryWindow::load()
 {
     const QString folder = m_services.applicationFolder;
     if (m_services.helpFile)
-        m_services.helpFile->setPath(helpFilePath(folder));
+        m_services.helpFile->setPath(database::helpFilePath(folder));
     for (database::RecordSet *source : {m_listSource, m_detailSource, m_gridSource}) {
-        source->setDatabaseName(directoryDatabasePath(folder));
+        source->setDatabaseName(database::directoryDatabasePath(folder));
         source->setRecordSource(m_directory.orderedQuery);
     }
 }

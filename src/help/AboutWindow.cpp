@@ -1,7 +1,5 @@
 #include "help/AboutWindow.h"
 
-#include "database/FileNames.h"
-#include "database/RecordSet.h"
 #include "platform/Fonts.h"
 #include "platform/Launcher.h"
 #include "platform/Maker.h"
@@ -58,19 +56,7 @@ void makeLink(QLabel *link)
 
 } // namespace
 
-QString AboutWindow::dataDate(const QString &applicationFolder)
-{
-    database::RecordSet info;
-    info.setDatabaseName(database::applicationFile(applicationFolder, database::directoryDatabaseName));
-    info.setReadOnly(true);
-    info.setRecordSource(QStringLiteral("Select HODNOTA FROM ZORVATEL_INFO WHERE KLIC = 'datum_dat'"));
-    if (!info.refresh())
-        return {};
-    const QDate date = QDate::fromString(info.field(QStringLiteral("HODNOTA")), Qt::ISODate);
-    return date.isValid() ? date.toString(QStringLiteral("d. M. yyyy")) : QString();
-}
-
-AboutWindow::AboutWindow(const platform::Services &services, QWidget *parent)
+AboutWindow::AboutWindow(const platform::Services &services, const QDate &dataDate, QWidget *parent)
     : QWidget(parent, widgets::borderlessWindow | Qt::Dialog)
     , m_services(services)
 {
@@ -120,9 +106,11 @@ AboutWindow::AboutWindow(const platform::Services &services, QWidget *parent)
     twips.place(version, 5040, 2160, 1470, 285);
     widgets::fitToText(version);
 
-    const QString date = dataDate(services.applicationFolder);
     QLabel *dataDateLabel =
-        label(frame, "lblDataDate", date.isEmpty() ? QString() : QStringLiteral("Údaje adresářů k ") + date, sans);
+        label(frame, "lblDataDate",
+              dataDate.isValid() ? QStringLiteral("Údaje adresářů k ") + dataDate.toString(QStringLiteral("d. M. yyyy"))
+                                 : QString(),
+              sans);
     twips.place(dataDateLabel, 480, 2220, 3135, 255);
 
     QLabel *authors =

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QWidget>
 
 class QLabel;
@@ -18,14 +19,11 @@ class AboutWindow : public QWidget
     Q_OBJECT
 
 public:
-    explicit AboutWindow(const platform::Services &services, QWidget *parent = nullptr);
+    // `dataDate`: the date of the directories' data; none when unknown.
+    AboutWindow(const platform::Services &services, const QDate &dataDate, QWidget *parent = nullptr);
 
     QLabel *slogan() const { return m_slogan; }
     QTimer *blinkTimer() const { return m_timer; }
-
-    // The date of the directories' data, from the directory database
-    // ("4. 1. 2026"); empty when it cannot be read.
-    static QString dataDate(const QString &applicationFolder);
 
 Q_SIGNALS:
     // A telephone button: the number to dial, as digits.

@@ -1,6 +1,6 @@
 #include "notes/BackupWindow.h"
 
-#include "database/FileNames.h"
+#include "database/FileLocations.h"
 #include "notes/NotesWindow.h"
 #include "notesdata/NotesBackup.h"
 #include "platform/Clock.h"
@@ -107,7 +107,7 @@ QString BackupWindow::folder() const
 
 QString BackupWindow::notesPath() const
 {
-    return database::applicationFile(m_services.notesFolder, database::notesDatabaseName);
+    return database::notesDatabasePath(m_services.notesFolder);
 }
 
 void BackupWindow::showFolder()

@@ -1,9 +1,10 @@
 #include "notes/NotesWindow.h"
 
-#include "database/FileNames.h"
+#include "database/FileLocations.h"
 #include "database/RecordSet.h"
 #include "database/RecordTable.h"
 #include "notes/NotePrintout.h"
+#include "notesdata/NotesSchema.h"
 #include "platform/Beeper.h"
 #include "platform/Clock.h"
 #include "platform/Fonts.h"
@@ -24,6 +25,8 @@
 #include <QTextCursor>
 
 namespace zorvatel::notes {
+
+using Schema = notesdata::NotesSchema;
 
 namespace {
 
@@ -107,7 +110,7 @@ NotesWindow::NotesWindow(const platform::Services &services, QWidget *parent)
     m_jump->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_jump->setAccessibleName(QStringLiteral("Přejít k poznámce"));
     m_entries = new widgets::DataListModel(this);
-    m_entries->setSource(m_notes, QStringLiteral("NAZEV"), QStringLiteral("ID"));
+    m_entries->setSource(m_notes, QString(Schema::name), QString(Schema::id));
     m_jump->setModel(m_entries);
     m_jump->setCurrentIndex(-1);
     m_jump->setEditText(jumpPrompt);
@@ -139,8 +142,8 @@ NotesWindow::NotesWindow(const platform::Services &services, QWidget *parent)
     twips.place(m_text, 120, 2520, 4935, 2295);
     textLabel->setBuddy(m_text);
 
-    m_boxes->bind(m_name, QStringLiteral("NAZEV"));
-    m_boxes->bind(m_text, QStringLiteral("TEXT"));
+    m_boxes->bind(m_name, QString(Schema::name));
+    m_boxes->bind(m_text, QString(Schema::text));
 
     const auto button = [&](const char *name, const QString &text, double left, double width,
                             void (NotesWindow::*command)()) {
@@ -184,15 +187,15 @@ NotesWindow::NotesWindow(const platform::Services &services, QWidget *parent)
     // change; what was typed here becomes a note of its own beside it.
     m_notes->setKeepChangedEdit([](QList<database::FieldValue> values) {
         for (database::FieldValue &value : values) {
-            if (value.column == QLatin1String("NAZEV"))
+            if (value.column == Schema::name)
                 value.value += changedElsewhereSuffix;
         }
         return values;
     });
     connect(m_notes, &database::RecordSet::editKeptAsNewRow, this, &NotesWindow::tellKeptAsNew);
 
-    m_notes->setDatabaseName(database::applicationFile(m_services.notesFolder, database::notesDatabaseName));
-    m_notes->setRecordSource(QStringLiteral("POZNAMKY"));
+    m_notes->setDatabaseName(database::notesDatabasePath(m_services.notesFolder));
+    m_notes->setRecordSource(QString(Schema::notes));
     showEditable();
     widgets::centreOnScreen(this);
     m_jump->setFocus();
@@ -211,8 +214,8 @@ void NotesWindow::showEvent(QShowEvent *event)
 bool NotesWindow::usable() const
 {
     const database::RecordTable &rows = *m_notes->rows();
-    return m_notes->isOpen() && rows.columnIndex(QStringLiteral("ID")) >= 0
-        && rows.columnIndex(QStringLiteral("NAZEV")) >= 0 && rows.columnIndex(QStringLiteral("TEXT")) >= 0;
+    return m_notes->isOpen() && rows.columnIndex(QString(Schema::id)) >= 0
+        && rows.columnIndex(QString(Schema::name)) >= 0 && rows.columnIndex(QString(Schema::text)) >= 0;
 }
 
 void NotesWindow::load()
@@ -265,9 +268,9 @@ void NotesWindow::tellStoreFailed()
 
 void NotesWindow::tellKeptAsNew(qint64 key, qint64 newKey)
 {
-    const QString kept = m_notes->fieldOfKey(newKey, QStringLiteral("NAZEV"));
-    const QString other = m_notes->fieldOfKey(key, QStringLiteral("NAZEV"));
-    const QString text = other.isEmpty() && m_notes->fieldOfKey(key, QStringLiteral("ID")).isEmpty()
+    const QString kept = m_notes->fieldOfKey(newKey, QString(Schema::name));
+    const QString other = m_notes->fieldOfKey(key, QString(Schema::name));
+    const QString text = other.isEmpty() && m_notes->fieldOfKey(key, QString(Schema::id)).isEmpty()
         ? QStringLiteral("Poznámku mezitím odstranil jiný program. Co jste napsali, je uloženo jako nová "
                          "poznámka „%1“.")
               .arg(kept)
@@ -328,7 +331,7 @@ void NotesWindow::remove()
         m_notes->cancelNew();
         return;
     }
-    const QString name = m_notes->field(QStringLiteral("NAZEV"));
+    const QString name = m_notes->field(QString(Schema::name));
     switch (m_notes->deleteCurrentIfUnchanged()) {
     case database::RecordSet::DeleteOutcome::Deleted:
         m_notes->moveNext();

@@ -1,7 +1,8 @@
 #include "notesdata/NotesBackup.h"
 
-#include "database/FileNames.h"
+#include "database/FileLocations.h"
 #include "database/RecordTable.h"
+#include "notesdata/NotesSchema.h"
 
 #include <sqlite3.h>
 
@@ -127,13 +128,13 @@ qint64 NotesBackup::highestNoteId()
     // The highest ID the table holds or has ever handed out.
     QString ignored;
     const auto rows =
-        m_db->query(QStringLiteral("SELECT MAX(IFNULL((SELECT MAX(ID) FROM POZNAMKY), 0), "
-                                   "IFNULL((SELECT seq FROM sqlite_sequence WHERE name = 'POZNAMKY'), 0))"),
+        m_db->query(NotesSchema::sql("SELECT MAX(IFNULL((SELECT MAX({id}) FROM {notes}), 0), "
+                                     "IFNULL((SELECT seq FROM sqlite_sequence WHERE name = '{notes}'), 0))"),
                     &ignored);
     if (rows && rows->rowCount() > 0)
         return rows->text(0, 0).toLongLong();
     // A file without the sequence table: its IDs alone.
-    const auto ids = m_db->query(QStringLiteral("SELECT IFNULL(MAX(ID), 0) FROM POZNAMKY"), &ignored);
+    const auto ids = m_db->query(NotesSchema::sql("SELECT IFNULL(MAX({id}), 0) FROM {notes}"), &ignored);
     return ids && ids->rowCount() > 0 ? ids->text(0, 0).toLongLong() : 0;
 }
 
@@ -144,13 +145,13 @@ void NotesBackup::keepIdsAbove(qint64 highest)
     // given twice (another copy of the program may still show a note of
     // it). A file whose table hands out no IDs of its own has no counter.
     QString ignored;
-    if (!m_db->execute(QStringLiteral("UPDATE sqlite_sequence SET seq = MAX(seq, ?) WHERE name = 'POZNAMKY'"),
+    if (!m_db->execute(NotesSchema::sql("UPDATE sqlite_sequence SET seq = MAX(seq, ?) WHERE name = '{notes}'"),
                        {highest}, nullptr, &ignored))
         return;
     if (m_db->changes() == 0)
-        m_db->execute(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT 'POZNAMKY', ? WHERE EXISTS "
-                                     "(SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'POZNAMKY' "
-                                     "AND sql LIKE '%AUTOINCREMENT%')"),
+        m_db->execute(NotesSchema::sql("INSERT INTO sqlite_sequence (name, seq) SELECT '{notes}', ? WHERE EXISTS "
+                                       "(SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = '{notes}' "
+                                       "AND sql LIKE '%AUTOINCREMENT%')"),
                       {highest}, nullptr, &ignored);
 }
 

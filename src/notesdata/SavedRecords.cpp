@@ -1,16 +1,9 @@
 #include "notesdata/SavedRecords.h"
 
 #include "database/RecordTable.h"
+#include "notesdata/NotesSchema.h"
 
 namespace zorvatel::notesdata {
-
-namespace {
-
-const QString createTable =
-    QStringLiteral("CREATE TABLE IF NOT EXISTS ULOZENE_ZAZNAMY (ADRESAR TEXT NOT NULL, ZAZNAM INTEGER NOT NULL, "
-                   "POZNAMKA INTEGER NOT NULL, PORADI INTEGER NOT NULL, PRIMARY KEY (ADRESAR, ZAZNAM))");
-
-} // namespace
 
 SavedRecords::SavedRecords(const QString &notesPath)
     : m_path(notesPath)
@@ -43,25 +36,29 @@ SavedRecords::Outcome SavedRecords::save(const SavedRecord &record, qint64 *note
         m_errorCode = db.lastErrorCode();
         return Outcome::Failed;
     }
-    if (!db.run(createTable, &m_error))
+    if (!db.run(NotesSchema::createSavedRecordsTableSql(), &m_error))
         return rollBack();
 
     // The record's note, if it has one that the user has not deleted.
-    const auto existing = db.select(QStringLiteral("SELECT p.ID FROM ULOZENE_ZAZNAMY z JOIN POZNAMKY p ON p.ID = "
-                                                   "z.POZNAMKA WHERE z.ADRESAR = ? AND z.ZAZNAM = ?"),
-                                    {record.directory, record.key}, &m_error);
+    const auto existing =
+        db.select(NotesSchema::sql("SELECT p.{id} FROM {savedRecords} z JOIN {notes} p ON p.{id} = "
+                                   "z.{savedNote} WHERE z.{savedDirectory} = ? AND z.{savedRecord} = ?"),
+                  {record.directory, record.key}, &m_error);
     if (!existing)
         return rollBack();
     qint64 id = existing->rowCount() > 0 ? existing->text(0, 0).toLongLong() : 0;
     const Outcome outcome = id > 0 ? Outcome::Updated : Outcome::Added;
-    const bool written = id > 0 ? db.execute(QStringLiteral("UPDATE POZNAMKY SET NAZEV = ?, TEXT = ? WHERE ID = ?"),
-                                             {record.name, record.text, id}, nullptr, &m_error)
-                                : db.execute(QStringLiteral("INSERT INTO POZNAMKY (NAZEV, TEXT) VALUES (?, ?)"),
-                                             {record.name, record.text}, &id, &m_error);
+    const bool written = id > 0
+        ? db.execute(NotesSchema::sql("UPDATE {notes} SET {name} = ?, {text} = ? WHERE {id} = ?"),
+                     {record.name, record.text, id}, nullptr, &m_error)
+        : db.execute(NotesSchema::sql("INSERT INTO {notes} ({name}, {text}) VALUES (?, ?)"), {record.name, record.text},
+                     &id, &m_error);
     if (!written
-        || !db.execute(QStringLiteral("INSERT OR REPLACE INTO ULOZENE_ZAZNAMY (ADRESAR, ZAZNAM, POZNAMKA, PORADI) "
-                                      "VALUES (?, ?, ?, (SELECT COALESCE(MAX(PORADI), 0) + 1 FROM ULOZENE_ZAZNAMY))"),
-                       {record.directory, record.key, id}, nullptr, &m_error)
+        || !db.execute(
+            NotesSchema::sql("INSERT OR REPLACE INTO {savedRecords} ({savedDirectory}, {savedRecord}, "
+                             "{savedNote}, {savedOrder}) VALUES (?, ?, ?, (SELECT COALESCE(MAX({savedOrder}), "
+                             "0) + 1 FROM {savedRecords}))"),
+            {record.directory, record.key, id}, nullptr, &m_error)
         || !db.run(QStringLiteral("COMMIT"), &m_error))
         return rollBack();
     if (noteId)
@@ -73,8 +70,8 @@ qint64 SavedRecords::lastSaved()
 {
     if (!open())
         return 0;
-    const auto last = m_db->select(QStringLiteral("SELECT p.ID FROM ULOZENE_ZAZNAMY z JOIN POZNAMKY p ON p.ID = "
-                                                  "z.POZNAMKA ORDER BY z.PORADI DESC LIMIT 1"),
+    const auto last = m_db->select(NotesSchema::sql("SELECT p.{id} FROM {savedRecords} z JOIN {notes} p ON p.{id} = "
+                                                    "z.{savedNote} ORDER BY z.{savedOrder} DESC LIMIT 1"),
                                    {}, &m_error);
     // No table yet: nothing has been saved.
     return last && last->rowCount() > 0 ? last->text(0, 0).toLongLong() : 0;

@@ -1,6 +1,7 @@
 #include "searchwindow/SearchWindow.h"
 
 #include "database/Database.h"
+#include "database/FileLocations.h"
 #include "database/RecordTable.h"
 #include "platform/Fonts.h"
 #include "platform/Services.h"
@@ -145,7 +146,7 @@ SearchWindow::SearchWindow(const platform::Services &services, QWidget *parent)
     resize(620, 460);
 
     m_runner = std::make_unique<search::SearchRunner>(
-        readDirectories(directories::directoryDatabasePath(m_services.applicationFolder)), shownPerDirectory);
+        readDirectories(database::directoryDatabasePath(m_services.applicationFolder)), shownPerDirectory);
     connect(m_runner.get(), &search::SearchRunner::answered, this, &SearchWindow::showAnswer);
     connect(m_field, &QLineEdit::textChanged, this, &SearchWindow::search);
     connect(m_field, &QLineEdit::returnPressed, this, [this] { open(m_results->currentIndex()); });

@@ -2,7 +2,7 @@
 
 #include "Builder.h"
 #include "database/Database.h"
-#include "database/FileNames.h"
+#include "database/FileLocations.h"
 
 #include <QtGlobal>
 
@@ -15,7 +15,7 @@ QString dataFolder()
 
 QString buildDirectoryDatabase(const QString &folder)
 {
-    const QString path = database::applicationFile(folder, database::directoryDatabaseName);
+    const QString path = database::directoryDatabasePath(folder);
     QList<data::Problem> problems;
     if (!data::buildDirectoryDatabase(dataFolder(), path, &problems)) {
         for (const data::Problem &problem : std::as_const(problems))
@@ -40,7 +40,7 @@ bool runSql(const QString &databasePath, const QStringList &statements)
 
 QString makeNotesFile(const QString &folder, const QList<QPair<QString, QString>> &notes)
 {
-    const QString path = database::applicationFile(folder, database::notesDatabaseName);
+    const QString path = database::notesDatabasePath(folder);
     QString error;
     if (!data::ensureNotesDatabase(path, &error))
         return {};
