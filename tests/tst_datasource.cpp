@@ -408,13 +408,12 @@ void TestDataSource::findsByKeyAndReturnsToABookmark()
     const qint64 mark = notes.source.bookmark();
     QCOMPARE(mark, 1);
 
-    notes.source.findFirst(QStringLiteral("ID = 3"));
+    notes.source.findKey(3);
     QVERIFY(!notes.source.noMatch());
     QCOMPARE(notes.name.text(), QStringLiteral("c"));
-    for (const QString &condition :
-         {QStringLiteral("ID = 99"), QStringLiteral("NAZEV = 'a'"), QStringLiteral("ID = 1 OR 1=1")}) {
-        notes.source.findFirst(condition);
-        QVERIFY2(notes.source.noMatch(), qPrintable(condition));
+    for (const qint64 key : {qint64(99), qint64(0), qint64(-1)}) {
+        notes.source.findKey(key);
+        QVERIFY2(notes.source.noMatch(), qPrintable(QString::number(key)));
         QCOMPARE(notes.name.text(), QStringLiteral("c"));
     }
     notes.source.setBookmark(mark);

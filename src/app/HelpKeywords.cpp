@@ -2,41 +2,6 @@
 
 namespace zorvatel::app {
 
-QString helpKeyword(WindowKind kind)
-{
-    switch (kind) {
-    case WindowKind::Logo:
-        return QStringLiteral("logo");
-    case WindowKind::Splash:
-        return QStringLiteral("úvodní okno");
-    case WindowKind::Terminate:
-        return QStringLiteral("konec programu");
-    case WindowKind::Pause:
-        return QStringLiteral("upozornění při přechodu");
-    case WindowKind::Chooser:
-        return QStringLiteral("výběr databáze");
-    case WindowKind::Ministerstva:
-    case WindowKind::Banky:
-    case WindowKind::Psc:
-    case WindowKind::Fu:
-        return QStringLiteral("adresáře");
-    case WindowKind::Notes:
-        return QStringLiteral("poznámky");
-    case WindowKind::About:
-        return QStringLiteral("O aplikaci");
-    case WindowKind::Search:
-        return QStringLiteral("rozšířené hledání");
-    case WindowKind::Backup:
-        return QStringLiteral("záloha databáze");
-    case WindowKind::DialMinisterstva:
-    case WindowKind::DialBanky:
-    case WindowKind::DialFu:
-    case WindowKind::DialHotline:
-        return QStringLiteral("vytáčení");
-    }
-    return {};
-}
-
 QString helpKeyword(Command command)
 {
     switch (command) {

@@ -135,14 +135,10 @@ QWidget *Shell::makeWindow(WindowKind kind)
         return backup;
     }
     case WindowKind::DialMinisterstva:
-        return new telephony::DialDialog(telephony::DialKind::Ministerstva, m_services.telephony,
-                                         m_services.messageBoxes);
     case WindowKind::DialBanky:
-        return new telephony::DialDialog(telephony::DialKind::Banky, m_services.telephony, m_services.messageBoxes);
     case WindowKind::DialFu:
-        return new telephony::DialDialog(telephony::DialKind::Fu, m_services.telephony, m_services.messageBoxes);
     case WindowKind::DialHotline:
-        return new telephony::DialDialog(telephony::DialKind::Hotline, m_services.telephony, m_services.messageBoxes);
+        return new telephony::DialDialog(*dialKindOf(kind), m_services.telephony, m_services.messageBoxes);
     }
     Q_UNREACHABLE();
 }
@@ -155,18 +151,18 @@ QWidget *Shell::createDirectoryWindow(DirectoryId id)
             [this, window] { m_windows.show(WindowKind::Notes, window); });
     connect(window, &directories::DirectoryWindow::dialRequested, window, [this, window] { showDial(*window); });
     connect(window, &directories::DirectoryWindow::webAddressRequested, window, [this, window] {
-        const QLineEdit *address = window->box(QStringLiteral("Text2"));
-        if (!m_services.launcher || !address)
+        const QString address = window->value(directories::FieldRole::Web);
+        if (!m_services.launcher)
             return;
-        const QUrl page = platform::webPage(address->text());
+        const QUrl page = platform::webPage(address);
         if (page.isValid()) {
             m_services.launcher->openWebPage(page);
-        } else if (!address->text().trimmed().isEmpty()) {
+        } else if (!address.trimmed().isEmpty()) {
             // Only web pages open from a record: no files, shares or scripts.
             m_services.messageBoxes->show(
                 window,
                 {QStringLiteral("Adresu „%1“ program neotevře: otevírá jen internetové stránky (http a https).")
-                     .arg(address->text().trimmed()),
+                     .arg(address.trimmed()),
                  QStringLiteral("Zorvatel - upozornění"), platform::MessageIcon::Information,
                  platform::MessageButtons::Ok});
         }
@@ -200,9 +196,8 @@ void Shell::showDial(directories::DirectoryWindow &window)
     // front again, it keeps the number it has.
     const bool made = !m_windows.isOpen(*kind);
     auto *dialog = qobject_cast<telephony::DialDialog *>(&m_windows.show(*kind, &window));
-    const QLineEdit *number = window.box(directory.dialNumberBox);
-    if (made && dialog && number)
-        dialog->setNumber(number->text());
+    if (made && dialog)
+        dialog->setNumber(window.value(directories::FieldRole::Telephone));
 }
 
 void Shell::addRoutes()

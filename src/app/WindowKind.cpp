@@ -1,115 +1,118 @@
 #include "app/WindowKind.h"
 
+#include <iterator>
+
 namespace zorvatel::app {
+
+namespace {
+
+using directories::DirectoryId;
+using telephony::DialKind;
+
+// What each kind of window is: its name in the design (a directory window
+// is named by its directory, a dial dialog by its design), the directory it
+// shows or dials for, and the topic F1 opens in it.
+struct KindInfo
+{
+    WindowKind kind;
+    const char *name;
+    std::optional<DirectoryId> directory; // a directory window's
+    std::optional<DialKind> dial;         // a dial dialog's design
+    std::optional<DirectoryId> dialsFor;  // a dial dialog's directory; none for the hotline
+    const char *helpKeyword;
+};
+
+// In the order of the kinds.
+constexpr KindInfo kinds[] = {
+    {WindowKind::Logo, "frmLogo", {}, {}, {}, "logo"},
+    {WindowKind::Splash, "frmSplash", {}, {}, {}, "úvodní okno"},
+    {WindowKind::Terminate, "frmTerminate", {}, {}, {}, "konec programu"},
+    {WindowKind::Pause, "frmPauza", {}, {}, {}, "upozornění při přechodu"},
+    {WindowKind::Chooser, "frmOpen", {}, {}, {}, "výběr databáze"},
+    {WindowKind::Ministerstva, nullptr, DirectoryId::Ministerstva, {}, {}, "adresáře"},
+    {WindowKind::Banky, nullptr, DirectoryId::Banky, {}, {}, "adresáře"},
+    {WindowKind::Psc, nullptr, DirectoryId::Psc, {}, {}, "adresáře"},
+    {WindowKind::Fu, nullptr, DirectoryId::Fu, {}, {}, "adresáře"},
+    {WindowKind::Notes, "frmPoznamky", {}, {}, {}, "poznámky"},
+    {WindowKind::About, "frmAbout", {}, {}, {}, "O aplikaci"},
+    {WindowKind::Search, "frmHledani", {}, {}, {}, "rozšířené hledání"},
+    {WindowKind::Backup, "frmZaloha", {}, {}, {}, "záloha databáze"},
+    {WindowKind::DialMinisterstva, nullptr, {}, DialKind::Ministerstva, DirectoryId::Ministerstva, "vytáčení"},
+    {WindowKind::DialBanky, nullptr, {}, DialKind::Banky, DirectoryId::Banky, "vytáčení"},
+    {WindowKind::DialFu, nullptr, {}, DialKind::Fu, DirectoryId::Fu, "vytáčení"},
+    {WindowKind::DialHotline, nullptr, {}, DialKind::Hotline, {}, "vytáčení"},
+};
+static_assert(std::size(kinds) == size_t(lastWindowKind) + 1, "every kind of window has its line");
+
+constexpr bool inOrder()
+{
+    for (size_t i = 0; i < std::size(kinds); ++i) {
+        if (kinds[i].kind != WindowKind(i))
+            return false;
+    }
+    return true;
+}
+static_assert(inOrder(), "the lines are in the order of the kinds");
+
+const KindInfo &info(WindowKind kind)
+{
+    return kinds[size_t(kind)];
+}
+
+} // namespace
 
 const QList<WindowKind> &allWindowKinds()
 {
-    static const QList<WindowKind> kinds = [] {
-        QList<WindowKind> all;
-        for (int kind = 0; kind <= int(lastWindowKind); ++kind)
-            all.append(WindowKind(kind));
-        return all;
+    static const QList<WindowKind> all = [] {
+        QList<WindowKind> list;
+        for (const KindInfo &line : kinds)
+            list.append(line.kind);
+        return list;
     }();
-    return kinds;
-}
-
-std::optional<directories::DirectoryId> directoryOf(WindowKind kind)
-{
-    switch (kind) {
-    case WindowKind::Ministerstva:
-        return directories::DirectoryId::Ministerstva;
-    case WindowKind::Banky:
-        return directories::DirectoryId::Banky;
-    case WindowKind::Psc:
-        return directories::DirectoryId::Psc;
-    case WindowKind::Fu:
-        return directories::DirectoryId::Fu;
-    case WindowKind::Logo:
-    case WindowKind::Splash:
-    case WindowKind::Terminate:
-    case WindowKind::Pause:
-    case WindowKind::Chooser:
-    case WindowKind::Notes:
-    case WindowKind::About:
-    case WindowKind::Search:
-    case WindowKind::Backup:
-    case WindowKind::DialMinisterstva:
-    case WindowKind::DialBanky:
-    case WindowKind::DialFu:
-    case WindowKind::DialHotline:
-        break;
-    }
-    return std::nullopt;
-}
-
-WindowKind directoryWindow(directories::DirectoryId id)
-{
-    switch (id) {
-    case directories::DirectoryId::Ministerstva:
-        return WindowKind::Ministerstva;
-    case directories::DirectoryId::Banky:
-        return WindowKind::Banky;
-    case directories::DirectoryId::Psc:
-        return WindowKind::Psc;
-    case directories::DirectoryId::Fu:
-        break;
-    }
-    return WindowKind::Fu;
-}
-
-std::optional<WindowKind> dialWindow(directories::DirectoryId id)
-{
-    switch (id) {
-    case directories::DirectoryId::Ministerstva:
-        return WindowKind::DialMinisterstva;
-    case directories::DirectoryId::Banky:
-        return WindowKind::DialBanky;
-    case directories::DirectoryId::Fu:
-        return WindowKind::DialFu;
-    case directories::DirectoryId::Psc:
-        break;
-    }
-    return std::nullopt;
+    return all;
 }
 
 QString windowName(WindowKind kind)
 {
-    if (const auto directory = directoryOf(kind))
-        return directories::directory(*directory).formName;
-    switch (kind) {
-    case WindowKind::Logo:
-        return QStringLiteral("frmLogo");
-    case WindowKind::Splash:
-        return QStringLiteral("frmSplash");
-    case WindowKind::Terminate:
-        return QStringLiteral("frmTerminate");
-    case WindowKind::Pause:
-        return QStringLiteral("frmPauza");
-    case WindowKind::Chooser:
-        return QStringLiteral("frmOpen");
-    case WindowKind::Notes:
-        return QStringLiteral("frmPoznamky");
-    case WindowKind::About:
-        return QStringLiteral("frmAbout");
-    case WindowKind::Search:
-        return QStringLiteral("frmHledani");
-    case WindowKind::Backup:
-        return QStringLiteral("frmZaloha");
-    case WindowKind::DialMinisterstva:
-        return QStringLiteral("frmDialministerstva");
-    case WindowKind::DialBanky:
-        return QStringLiteral("frmDialbanky");
-    case WindowKind::DialFu:
-        return QStringLiteral("frmDialfu");
-    case WindowKind::DialHotline:
-        return QStringLiteral("frmDialhotline");
-    case WindowKind::Ministerstva:
-    case WindowKind::Banky:
-    case WindowKind::Psc:
-    case WindowKind::Fu:
-        break;
+    const KindInfo &line = info(kind);
+    if (line.directory)
+        return directories::directory(*line.directory).formName;
+    if (line.dial)
+        return telephony::dialDesign(*line.dial).objectName;
+    return QString::fromLatin1(line.name);
+}
+
+QString helpKeyword(WindowKind kind)
+{
+    return QString::fromUtf8(info(kind).helpKeyword);
+}
+
+std::optional<DirectoryId> directoryOf(WindowKind kind)
+{
+    return info(kind).directory;
+}
+
+std::optional<DialKind> dialKindOf(WindowKind kind)
+{
+    return info(kind).dial;
+}
+
+WindowKind directoryWindow(DirectoryId id)
+{
+    for (const KindInfo &line : kinds) {
+        if (line.directory == id)
+            return line.kind;
     }
     Q_UNREACHABLE();
+}
+
+std::optional<WindowKind> dialWindow(DirectoryId id)
+{
+    for (const KindInfo &line : kinds) {
+        if (line.dialsFor == id)
+            return line.kind;
+    }
+    return std::nullopt;
 }
 
 } // namespace zorvatel::app

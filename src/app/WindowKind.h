@@ -1,6 +1,7 @@
 #pragma once
 
 #include "directories/Catalogue.h"
+#include "telephony/DialDialog.h"
 
 #include <QList>
 #include <QString>
@@ -35,6 +36,9 @@ inline constexpr WindowKind lastWindowKind = WindowKind::DialHotline;
 
 const QList<WindowKind> &allWindowKinds();
 QString windowName(WindowKind kind);
+// The help index's keyword of a kind of window: F1 in a window other than a
+// directory window opens the index at it. Every kind has one.
+QString helpKeyword(WindowKind kind);
 
 // The window of a directory, and the directory of a window (none for the
 // windows that show no directory).
@@ -42,5 +46,7 @@ WindowKind directoryWindow(directories::DirectoryId id);
 // The dial dialog of a directory's window, where it has one.
 std::optional<WindowKind> dialWindow(directories::DirectoryId id);
 std::optional<directories::DirectoryId> directoryOf(WindowKind kind);
+// The design of a dial dialog's kind; none for other windows.
+std::optional<telephony::DialKind> dialKindOf(WindowKind kind);
 
 } // namespace zorvatel::app

@@ -230,12 +230,7 @@ qint64 RecordSet::keyOf(int row) const
 
 int RecordSet::rowOfKey(qint64 key) const
 {
-    const int column = m_rows->columnIndex(keyColumn);
-    for (int row = 0; column >= 0 && key > 0 && row < m_rows->rowCount(); ++row) {
-        if (m_rows->text(row, column).toLongLong() == key)
-            return row;
-    }
-    return -1;
+    return key > 0 ? m_rows->rowOfKey(m_rows->columnIndex(keyColumn), key) : -1;
 }
 
 qint64 RecordSet::bookmark() const
@@ -252,15 +247,12 @@ void RecordSet::setBookmark(qint64 bookmark)
         setPosition(row);
 }
 
-void RecordSet::findFirst(const QString &condition)
+void RecordSet::findKey(qint64 key)
 {
     m_noMatch = true;
     if (!storePendingEdits())
         return;
-    // Only a key is ever looked for; no condition text reaches the database.
-    static const QRegularExpression byKey(QStringLiteral("^\\s*ID\\s*=\\s*([0-9]{1,18})\\s*$"));
-    const QRegularExpressionMatch match = byKey.match(condition);
-    const int row = match.hasMatch() ? rowOfKey(match.captured(1).toLongLong()) : -1;
+    const int row = rowOfKey(key);
     m_noMatch = row < 0;
     if (row >= 0)
         setPosition(row);

@@ -111,10 +111,11 @@ public:
     // Marks the current row by its key; setBookmark() returns to it.
     qint64 bookmark() const;
     void setBookmark(qint64 bookmark);
-    // Stands on the first row that meets the condition, which has the form
-    // "ID = <whole number>"; noMatch() tells when there is none, and the
-    // record set then stays where it was.
-    void findFirst(const QString &condition);
+    // Stands on the row of the key; noMatch() tells when there is none, and
+    // the record set then stays where it was.
+    void findKey(qint64 key);
+    // The row of the key among the rows read; -1 without one.
+    int rowOfKey(qint64 key) const;
     bool noMatch() const { return m_noMatch; }
 
     // A new, empty row that the editors fill; it is stored when the record
@@ -205,7 +206,6 @@ private:
     // After the rows were read anew: stands on a row and tells everyone.
     void standAfterRun(int position, bool onDeleted);
     void setPosition(int position);
-    int rowOfKey(qint64 key) const;
     qint64 keyOf(int row) const;
     QString writableTable() const;
     // What the editors show for the row's columns (the key aside), and the

@@ -90,6 +90,19 @@ std::shared_ptr<const RecordTable> RecordTable::onlyRow(int row) const
     return table->withRowAppended(cells);
 }
 
+int RecordTable::rowOfKey(int column, qint64 key) const
+{
+    if (column < 0 || column >= columnCount())
+        return -1;
+    const QByteArray wanted = QByteArray::number(key);
+    const std::string_view text(wanted.constData(), size_t(wanted.size()));
+    for (int row = 0; row < m_rows; ++row) {
+        if (cell(row, column) == text)
+            return row;
+    }
+    return -1;
+}
+
 bool RecordTable::sameRow(int row, const RecordTable &other, int otherRow) const
 {
     if (row < 0 || row >= m_rows || otherRow < 0 || otherRow >= other.m_rows || m_columns != other.m_columns)

@@ -37,6 +37,9 @@ public:
     std::shared_ptr<const RecordTable> withoutRow(int row) const;
     // A table of one of the rows alone.
     std::shared_ptr<const RecordTable> onlyRow(int row) const;
+    // The first row whose cell in `column` is the whole number `key` as
+    // SQLite writes it; -1 without one.
+    int rowOfKey(int column, qint64 key) const;
     // Whether a row of this table and a row of another hold the same
     // columns and cells.
     bool sameRow(int row, const RecordTable &other, int otherRow) const;

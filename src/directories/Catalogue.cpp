@@ -71,7 +71,6 @@ QList<Directory> build()
     ministries.loadDivisors = {4, 5, 12, 12, 9, 10, 5};
     ministries.resizeDivisors = {4, 5, same, same, same, 10, 5};
     ministries.dialButton = QPoint(3960, 2760);
-    ministries.dialNumberBox = QStringLiteral("txtTel");
     ministries.hasWebButton = true;
     all.append(ministries);
 
@@ -100,7 +99,6 @@ QList<Directory> build()
     banks.loadDivisors = {3.6, 5, 12, 13, 8, 8, 14};
     banks.resizeDivisors = {3.4, 5, 12, 13, 8, 8, same};
     banks.dialButton = QPoint(3840, 2760);
-    banks.dialNumberBox = QStringLiteral("txtTel");
     all.append(banks);
 
     Directory places;
@@ -153,8 +151,6 @@ QList<Directory> build()
     taxOffices.loadDivisors = {14, 5, 5, 14, 6, 8, 8};
     taxOffices.resizeDivisors = {14, 5, 5, 14, 6, 8, 8};
     taxOffices.dialButton = QPoint(3960, 3240);
-    // In this window txtTel shows the office's number; the telephone is Text1.
-    taxOffices.dialNumberBox = QStringLiteral("Text1");
     all.append(taxOffices);
 
     return all;

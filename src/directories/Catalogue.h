@@ -59,9 +59,8 @@ struct Directory
     bool lastPrintedLineOpen = false;
 
     // The dial button's position in the detail frame, where the window has
-    // one, and the detail box whose number its dial dialog takes.
+    // one; its dial dialog takes the number of the telephone field.
     std::optional<QPoint> dialButton;
-    QString dialNumberBox;
     bool hasWebButton = false;
 
     // The key query for a chosen row's ID; empty unless the ID is a 64-bit

@@ -313,24 +313,30 @@ void DirectoryWindow::chooseRow()
 
 bool DirectoryWindow::showRecord(qint64 key)
 {
-    const database::RecordTable &rows = *m_listSource->rows();
-    const int keyColumn = rows.columnIndex(QStringLiteral("ID"));
-    const QByteArray wanted = QByteArray::number(key);
-    for (int row = 0; keyColumn >= 0 && row < rows.rowCount(); ++row) {
-        if (rows.cell(row, keyColumn) == std::string_view(wanted.constData(), size_t(wanted.size()))) {
-            m_tabs->setCurrentIndex(0);
-            m_combo->setCurrentRow(row);
-            chooseRow();
-            return true;
-        }
-    }
-    return false;
+    const int row = m_listSource->rowOfKey(key);
+    if (row < 0)
+        return false;
+    m_tabs->setCurrentIndex(0);
+    m_combo->setCurrentRow(row);
+    chooseRow();
+    return true;
 }
 
 void DirectoryWindow::copyRecord()
 {
     if (m_detailSource->hasCurrentRow())
         QGuiApplication::clipboard()->setMimeData(RecordText::mimeData(m_directory, detailTexts()));
+}
+
+QString DirectoryWindow::value(FieldRole role) const
+{
+    for (const DetailField &field : m_directory.fields) {
+        if (field.role == role) {
+            const QLineEdit *shown = box(field.boxName);
+            return shown ? shown->text() : QString();
+        }
+    }
+    return {};
 }
 
 QStringList DirectoryWindow::detailTexts() const

@@ -52,6 +52,9 @@ public:
     widgets::TabbedContainer *tabs() const { return m_tabs; }
     // A detail text box by its name (txtNazev … Text2); null when the window has none.
     QLineEdit *box(const QString &name) const { return m_boxes.value(name); }
+    // What the detail panel shows in the field of a role; empty when the
+    // directory has no such field.
+    QString value(FieldRole role) const;
 
     const DirectoryLayout &layout() const { return m_layout; }
     // The steps the last layout refused, for whoever wants to know.

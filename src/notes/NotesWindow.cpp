@@ -380,7 +380,7 @@ void NotesWindow::jumpTo(int entry)
     // The table as it is now: a note deleted since is not found.
     if (!m_notes->requery())
         return;
-    m_notes->findFirst(QStringLiteral("ID = ") + key);
+    m_notes->findKey(key.toLongLong());
     if (m_notes->noMatch()) {
         if (m_services.beeper)
             m_services.beeper->beep();
