@@ -1,0 +1,91 @@
+#include "app/Routes.h"
+
+#include "app/SavedRecordRoutes.h"
+#include "app/Switching.h"
+#include "directories/DirectoryWindow.h"
+#include "platform/HelpFile.h"
+#include "platform/Launcher.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Services.h"
+
+#include <QAction>
+
+namespace zorvatel::app {
+
+void showHelpFile(const platform::Services &services, QWidget &window, platform::HelpViewer::Command command,
+                  const QString &keyword)
+{
+    const QString path = services.helpFile ? services.helpFile->path() : QString();
+    if (path.isEmpty()) {
+        // The two messages differ in the capital N.
+        services.messageBoxes->show(
+            &window,
+            {command == platform::HelpViewer::Command::Contents ? QStringLiteral("Nemohu zobrazit soubor Nápovědy.")
+                                                                : QStringLiteral("Nemohu zobrazit soubor nápovědy."),
+             window.windowTitle(), platform::MessageIcon::Information, platform::MessageButtons::Ok});
+        return;
+    }
+    if (services.helpViewer)
+        services.helpViewer->show(path, &window, command, keyword);
+}
+
+Routes::Routes(Windows &windows, const platform::Services &services, Switching &switching, SavedRecordRoutes &saved,
+               Leave leave)
+    : m_windows(windows)
+    , m_services(services)
+{
+    using directories::DirectoryWindow;
+    m_routes[Command::Switch] = [&switching](DirectoryWindow &window, const MenuItem &item) {
+        switching.switchFrom(window, item);
+    };
+    m_routes[Command::Leave] = [leave](DirectoryWindow &window, const MenuItem &) { leave(&window); };
+    m_routes[Command::Print] = [](DirectoryWindow &window, const MenuItem &) { window.tisk(); };
+    showing(Command::Chooser, WindowKind::Chooser);
+    showing(Command::Notes, WindowKind::Notes);
+    showing(Command::About, WindowKind::About);
+    showing(Command::ExtendedSearch, WindowKind::Search);
+    showing(Command::Backup, WindowKind::Backup);
+    m_routes[Command::HelpContents] = [&services](DirectoryWindow &window, const MenuItem &) {
+        showHelpFile(services, window, platform::HelpViewer::Command::Contents);
+    };
+    m_routes[Command::HelpIndex] = [&services](DirectoryWindow &window, const MenuItem &) {
+        showHelpFile(services, window, platform::HelpViewer::Command::PartialKey);
+    };
+    m_routes[Command::SaveRecord] = [&saved](DirectoryWindow &window, const MenuItem &) { saved.saveRecord(window); };
+    m_routes[Command::ShowSavedRecords] = [&saved](DirectoryWindow &window, const MenuItem &) {
+        saved.showSavedRecords(window);
+    };
+    m_routes[Command::TextProcessor] = [&services](DirectoryWindow &, const MenuItem &) {
+        if (services.launcher)
+            services.launcher->start(platform::Launcher::Tool::WordProcessor);
+    };
+    m_routes[Command::Calculator] = [&services](DirectoryWindow &, const MenuItem &) {
+        if (services.launcher)
+            services.launcher->start(platform::Launcher::Tool::Calculator);
+    };
+}
+
+void Routes::showing(Command command, WindowKind kind)
+{
+    m_routes[command] = [this, kind](directories::DirectoryWindow &window, const MenuItem &) {
+        m_windows.show(kind, &window);
+    };
+}
+
+void Routes::addMenus(directories::DirectoryWindow *window)
+{
+    const QList<MenuAction> actions = buildMenuBar(window->menuBar(), window->directory().id);
+    for (const MenuAction &entry : actions) {
+        const MenuItem *item = entry.item;
+        QObject::connect(entry.action, &QAction::triggered, window, [this, window, item] { route(*window, *item); });
+    }
+}
+
+void Routes::route(directories::DirectoryWindow &window, const MenuItem &item)
+{
+    const auto it = m_routes.find(item.command);
+    if (it != m_routes.end())
+        it->second(window, item);
+}
+
+} // namespace zorvatel::app

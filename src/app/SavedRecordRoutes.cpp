@@ -1,0 +1,97 @@
+#include "app/SavedRecordRoutes.h"
+
+#include "database/FileLocations.h"
+#include "database/RecordSet.h"
+#include "directories/DirectoryWindow.h"
+#include "directories/RecordText.h"
+#include "notes/NotePrintout.h"
+#include "notes/NotesWindow.h"
+#include "notesdata/SavedRecords.h"
+#include "platform/Clock.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Services.h"
+
+#include <QPointer>
+
+namespace zorvatel::app {
+
+notes::NotesWindow *notesWindow(const Windows &windows)
+{
+    return qobject_cast<notes::NotesWindow *>(windows.find(WindowKind::Notes));
+}
+
+notes::NotesWindow *notesWindowStored(const Windows &windows)
+{
+    auto *notes = notesWindow(windows);
+    if (notes)
+        notes->storePendingEdits();
+    return notes;
+}
+
+SavedRecordRoutes::SavedRecordRoutes(Windows &windows, const platform::Services &services)
+    : m_windows(windows)
+    , m_services(services)
+{
+}
+
+QString SavedRecordRoutes::notesPath() const
+{
+    return database::notesDatabasePath(m_services.notesFolder);
+}
+
+void SavedRecordRoutes::saveRecord(directories::DirectoryWindow &window)
+{
+    const auto tell = [&](const QString &text, platform::MessageIcon icon) {
+        m_services.messageBoxes->show(
+            &window, {text, QStringLiteral("Zorvatel uložení záznamu"), icon, platform::MessageButtons::Ok});
+    };
+    const qint64 key = window.detailSource()->bookmark();
+    if (key <= 0) {
+        tell(QStringLiteral("Není zobrazen žádný záznam, který by šlo uložit."), platform::MessageIcon::Information);
+        return;
+    }
+    // What the notes window holds goes first, so that the saved note is
+    // written over nothing older.
+    const QPointer<notes::NotesWindow> notesWindow = notesWindowStored(m_windows);
+    const directories::Directory &directory = window.directory();
+    const QStringList texts = window.detailTexts();
+    // The text as the notes window keeps it: the date stamp on the first
+    // line, then the fields, lines ending in CR LF.
+    QStringList lines = directories::RecordText::lines(directory, texts);
+    if (m_services.clock)
+        lines.prepend(notes::dateStamp(m_services.clock->today()));
+    const notesdata::SavedRecord record{directory.name, key, directories::RecordText::noteName(directory, texts),
+                                        lines.join(QStringLiteral("\r\n"))};
+    notesdata::SavedRecords saved(notesPath());
+    switch (saved.save(record, nullptr)) {
+    case notesdata::SavedRecords::Outcome::Added:
+        tell(QStringLiteral("Záznam je uložen mezi poznámky."), platform::MessageIcon::Information);
+        break;
+    case notesdata::SavedRecords::Outcome::Updated:
+        tell(QStringLiteral("Uložený záznam je v poznámkách aktualizován."), platform::MessageIcon::Information);
+        break;
+    case notesdata::SavedRecords::Outcome::Failed:
+        tell(QStringLiteral("Záznam se nepodařilo uložit: ")
+                 + notes::failureReason(saved.lastFailure(), saved.lastError()),
+             platform::MessageIcon::Exclamation);
+        return;
+    }
+    if (notesWindow)
+        notesWindow->showNote(0);
+}
+
+void SavedRecordRoutes::showSavedRecords(directories::DirectoryWindow &window)
+{
+    const qint64 id = notesdata::SavedRecords(notesPath()).lastSaved();
+    if (id <= 0) {
+        m_services.messageBoxes->show(&window,
+                                      {QStringLiteral("Zatím není uložen žádný záznam."),
+                                       QStringLiteral("Zorvatel uložené záznamy"), platform::MessageIcon::Information,
+                                       platform::MessageButtons::Ok});
+        return;
+    }
+    if (auto *notes = qobject_cast<notes::NotesWindow *>(&m_windows.show(WindowKind::Notes, &window)))
+        notes->showNote(id);
+}
+
+} // namespace zorvatel::app
