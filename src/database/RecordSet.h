@@ -175,6 +175,9 @@ Q_SIGNALS:
     void editKeptAsNewRow(qint64 key, qint64 newKey);
 
 private:
+    // The column that holds each row's key.
+    static const QString keyColumn;
+
     struct ReadResult
     {
         std::shared_ptr<const RecordTable> rows;
@@ -193,6 +196,14 @@ private:
     bool openDatabase();
     Written insertRow(const QString &table, const QList<FieldValue> &fields);
     Written updateRow(const QString &table, const QList<FieldValue> &edited);
+    // The row was deleted or changed by another program since it was read:
+    // the edit is kept as a new row, unless the other wrote just the same.
+    Written keepChangedEdit(const QString &table, const QList<FieldValue> &edited, qint64 key);
+    // The edits written in one transaction; rolled back when any part fails.
+    Written writeEdits(const QString &table, const QList<FieldValue> &edited);
+    // After a write: the editors told, the rows in memory as the table
+    // holds them, and the record set on the written row.
+    void standOnWritten(const Written &written, qint64 shownKey);
     // "ID = ? AND <every column as read>" for the current row, its values
     // appended.
     QString unchangedCondition(QVariantList *values) const;
