@@ -4,6 +4,25 @@
 
 namespace zorvatel::directories {
 
+namespace {
+
+// Top of each detail row's label and box.
+constexpr double labelTops[DetailFrameDesign::rows] = {1080, 1560, 2040, 2520, 3000, 3480, 3960};
+constexpr double boxTops[DetailFrameDesign::rows] = {960, 1440, 1920, 2400, 2880, 3360, 3840};
+
+} // namespace
+
+QRectF DetailFrameDesign::label(int row, const Directory &directory)
+{
+    const double width = isUpperRow(row) ? 1815 : (row == 5 ? directory.label2Width : directory.label3Width);
+    return {240, labelTops[row], width, isUpperRow(row) ? 375.0 : 255.0};
+}
+
+QRectF DetailFrameDesign::box(int row)
+{
+    return {2040, boxTops[row], row < 3 ? 3255.0 : 1575.0, 375};
+}
+
 DirectoryLayout::DirectoryLayout(const Directory &directory)
     : m_directory(directory)
 {

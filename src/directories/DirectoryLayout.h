@@ -3,6 +3,7 @@
 #include "directories/Catalogue.h"
 
 #include <QList>
+#include <QRectF>
 #include <QSize>
 #include <QSizeF>
 
@@ -24,6 +25,24 @@ struct LayoutSizes
     double gridWidth;  // MSFlexGrid1
     double gridHeight;
     std::vector<int> columnWidths; // MSFlexGrid1, by position
+};
+
+// Where the detail frame's controls stand, in twips: a label and a box a
+// row, the two buttons above them and the picture buttons beside them.
+struct DetailFrameDesign
+{
+    static constexpr QRectF notesButton{2040, 360, 1455, 375};
+    static constexpr QRectF printButton{3840, 360, 1455, 375};
+    static constexpr QPointF webButton{3960, 3720};
+    static constexpr QSizeF pictureButton{600, 600}; // the dial and web buttons
+    static constexpr int rows = 7;
+
+    // The label and the box of a row. The upper five rows have tall labels
+    // and dark text; the first three boxes are long. The last two labels
+    // are as wide as the directory's design says.
+    static QRectF label(int row, const Directory &directory);
+    static QRectF box(int row);
+    static bool isUpperRow(int row) { return row < 5; }
 };
 
 // The arithmetic of a directory window's layout, without the window: the

@@ -5,20 +5,18 @@
 #include "database/RecordTable.h"
 #include "directories/RecordPrintout.h"
 #include "directories/RecordText.h"
+#include "directories/WindowParts.h"
 #include "platform/Fonts.h"
 #include "platform/HelpFile.h"
 #include "platform/Services.h"
-#include "widgets/ArButton.h"
 #include "widgets/BoundBoxes.h"
 #include "widgets/DataCombo.h"
 #include "widgets/DataGrid.h"
 #include "widgets/TabbedContainer.h"
 #include "widgets/WindowKit.h"
 
-#include <QAction>
 #include <QClipboard>
 #include <QEvent>
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,44 +27,11 @@
 
 namespace zorvatel::directories {
 
+using namespace parts;
+
 namespace {
 
 constexpr double tabHeight = 300;
-
-// Top of each detail row's label and box, in the detail frame.
-constexpr double labelTops[] = {1080, 1560, 2040, 2520, 3000, 3480, 3960};
-constexpr double boxTops[] = {960, 1440, 1920, 2400, 2880, 3360, 3840};
-
-QString accessibleCaption(QString caption)
-{
-    // "Název :" reads as "Název".
-    caption.remove(QLatin1Char(':'));
-    return caption.trimmed();
-}
-
-QGroupBox *frame(const QString &caption, QWidget *parent)
-{
-    auto *box = new QGroupBox(caption, parent);
-    box->setFont(platform::designedFont(platform::msSansSerif(), 8.25, true));
-    return box;
-}
-
-// The window's own font, which most controls use.
-QFont windowFont()
-{
-    return platform::designedFont(platform::msSansSerif(), 8.25);
-}
-
-// A frame's bold font must not spread to what it holds.
-void useWindowFont(QWidget *control)
-{
-    control->setFont(windowFont());
-}
-
-QIcon picture(const char *resource)
-{
-    return QIcon(QString::fromLatin1(resource));
-}
 
 } // namespace
 
@@ -160,91 +125,6 @@ void DirectoryWindow::buildSearchTab(QWidget *page)
 
     buildDetailFrame(page);
     setFocusProxy(m_combo);
-}
-
-void DirectoryWindow::buildDetailFrame(QWidget *page)
-{
-    m_fraDetaily = frame(QStringLiteral("Podrobný seznam"), page);
-    m_fraDetaily->setObjectName(QStringLiteral("fraDetaily"));
-    // The shown record for a letter or a contacts program: from the
-    // panel's context menu, or by its key anywhere in the window.
-    auto *copy = new QAction(QStringLiteral("Kopírovat záznam"), this);
-    copy->setObjectName(QStringLiteral("actKopirovat"));
-    copy->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
-    copy->setShortcutContext(Qt::WindowShortcut);
-    connect(copy, &QAction::triggered, this, &DirectoryWindow::copyRecord);
-    addAction(copy);
-    m_fraDetaily->addAction(copy);
-    m_fraDetaily->setContextMenuPolicy(Qt::ActionsContextMenu);
-
-    auto *notes = new widgets::ArButton(QStringLiteral("&Poznámka"), m_fraDetaily);
-    notes->setObjectName(QStringLiteral("ARButton4"));
-    m_twips.place(notes, 2040, 360, 1455, 375);
-    connect(notes, &QPushButton::clicked, this, &DirectoryWindow::notesRequested);
-
-    auto *print = new widgets::ArButton(QStringLiteral("&Tisk"), m_fraDetaily);
-    print->setObjectName(QStringLiteral("ARButton2"));
-    m_twips.place(print, 3840, 360, 1455, 375);
-    connect(print, &QPushButton::clicked, this, &DirectoryWindow::tisk);
-
-    for (int row = 0; row < m_directory.fields.size(); ++row) {
-        const DetailField &field = m_directory.fields.at(row);
-        const bool longBox = row < 3;
-        const bool upperRow = row < 5;
-
-        auto *label = new QLabel(field.caption, m_fraDetaily);
-        label->setObjectName(field.labelName);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        useWindowFont(label);
-        const double labelWidth = upperRow ? 1815 : (row == 5 ? m_directory.label2Width : m_directory.label3Width);
-        m_twips.place(label, 240, labelTops[row], labelWidth, upperRow ? 375 : 255);
-
-        auto *box = new QLineEdit(m_fraDetaily);
-        box->setObjectName(field.boxName);
-        useWindowFont(box);
-        box->setAccessibleName(accessibleCaption(field.caption));
-        label->setBuddy(box);
-        m_twips.place(box, 2040, boxTops[row], longBox ? 3255 : 1575, 375);
-        if (upperRow) {
-            QPalette pal = box->palette();
-            pal.setColor(QPalette::Text, pal.color(QPalette::ButtonText));
-            box->setPalette(pal);
-        }
-        m_boxes.insert(field.boxName, box);
-        m_detailBoxes->bind(box, field.column);
-    }
-
-    if (m_directory.dialButton) {
-        auto *dial = new widgets::ArButton(picture(":/zorvatel/dial.png"), m_fraDetaily);
-        dial->setObjectName(QStringLiteral("ARButton1"));
-        dial->setAccessibleName(QStringLiteral("Vytočit číslo"));
-        dial->setToolTip(dial->accessibleName());
-        m_twips.place(dial, m_directory.dialButton->x(), m_directory.dialButton->y(), 600, 600);
-        dial->setIconSize(dial->size() * 2 / 3);
-        connect(dial, &QPushButton::clicked, this, &DirectoryWindow::dialRequested);
-    }
-
-    if (m_directory.hasWebButton) {
-        auto *web = new widgets::ArButton(picture(":/zorvatel/web.png"), m_fraDetaily);
-        web->setObjectName(QStringLiteral("ARButton5"));
-        web->setAccessibleName(QStringLiteral("Otevřít internetovou adresu"));
-        web->setToolTip(web->accessibleName());
-        m_twips.place(web, 3960, 3720, 600, 600);
-        web->setIconSize(web->size() * 2 / 3);
-        connect(web, &QPushButton::clicked, this, &DirectoryWindow::webAddressRequested);
-
-        // The web address box reads as a link.
-        if (QLineEdit *link = box(QStringLiteral("Text2"))) {
-            QPalette pal = link->palette();
-            pal.setColor(QPalette::Text, QColor(0, 0, 255));
-            link->setPalette(pal);
-            QFont font = link->font();
-            font.setUnderline(true);
-            link->setFont(font);
-            link->setCursor(Qt::PointingHandCursor);
-            link->installEventFilter(this);
-        }
-    }
 }
 
 void DirectoryWindow::buildGridTab(QWidget *page)

@@ -10,6 +10,7 @@
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 
 namespace zorvatel::platform {
 struct Services;
@@ -90,6 +91,12 @@ protected:
 private:
     void buildSearchTab(QWidget *page);
     void buildDetailFrame(QWidget *page);
+    void addCopyAction();
+    void addDetailRow(int row);
+    // A picture button of the detail frame, saying what it does.
+    QPushButton *pictureButton(const char *resource, const QString &name, const QString &does, QPointF at);
+    void showAsLink(QLineEdit *link);
+    void placeAt(QWidget *widget, const QRectF &twips) const;
     void buildGridTab(QWidget *page);
     void load();
     void resizeToDesignedClient();
