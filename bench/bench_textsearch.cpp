@@ -5,7 +5,10 @@
 //    searches, each a whole search of what the field then holds; median;
 //  - the shipped ministries, banks and tax offices with a municipalities-
 //    shaped table of 1,000,000 rows: whole searches, the time to the first
-//    results handed over and to the complete answer; medians.
+//    results handed over and to the complete answer; medians; and the same
+//    searches through SQLite's own FTS5 full-text index over the same rows
+//    (unicode61 without diacritics, prefix queries, per directory the count
+//    and the first 200 rows), with the time to build each index.
 //
 //   bench_textsearch [--rows N]
 
@@ -21,6 +24,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTextStream>
+
+#include <sqlite3.h>
+
+#include <memory>
 
 using namespace zorvatel;
 
@@ -73,6 +80,101 @@ double floorOf(const search::TextSearch &search)
         qFatal("no text");
     return bench::median(passes);
 }
+
+// The same rows in SQLite's FTS5 index, a table per directory, each row's
+// cells as one text under the row's place in the table.
+class Fts5Index
+{
+public:
+    explicit Fts5Index(const QList<search::TextSearch::Source> &sources)
+    {
+        if (sqlite3_open(":memory:", &m_db) != SQLITE_OK)
+            qFatal("cannot open an in-memory database");
+        exec("BEGIN");
+        for (int s = 0; s < sources.size(); ++s) {
+            const QByteArray table = "t" + QByteArray::number(s);
+            exec("CREATE VIRTUAL TABLE " + table
+                 + " USING fts5(text, tokenize = 'unicode61 remove_diacritics 2', detail = 'column')");
+            sqlite3_stmt *insert = prepare("INSERT INTO " + table + " (rowid, text) VALUES (?, ?)");
+            const database::RecordTable &rows = *sources.at(s).rows;
+            std::string text;
+            for (int row = 0; row < rows.rowCount(); ++row) {
+                text.clear();
+                for (int c = 0; c < rows.columnCount(); ++c) {
+                    const std::string_view cell = rows.cell(row, c);
+                    text.append(cell.data(), cell.size()).push_back(' ');
+                }
+                sqlite3_bind_int64(insert, 1, row);
+                sqlite3_bind_text(insert, 2, text.data(), int(text.size()), SQLITE_STATIC);
+                if (sqlite3_step(insert) != SQLITE_DONE)
+                    qFatal("cannot fill the FTS5 index: %s", sqlite3_errmsg(m_db));
+                sqlite3_reset(insert);
+            }
+            sqlite3_finalize(insert);
+            m_count.push_back(prepare("SELECT count(*) FROM " + table + " WHERE " + table + " MATCH ?"));
+            m_first.push_back(
+                prepare("SELECT rowid FROM " + table + " WHERE " + table + " MATCH ? ORDER BY rowid LIMIT ?"));
+        }
+        exec("COMMIT");
+    }
+    ~Fts5Index()
+    {
+        for (sqlite3_stmt *statement : m_count)
+            sqlite3_finalize(statement);
+        for (sqlite3_stmt *statement : m_first)
+            sqlite3_finalize(statement);
+        sqlite3_close(m_db);
+    }
+    Q_DISABLE_COPY_MOVE(Fts5Index)
+
+    // Every typed word must begin a word of the row: each a quoted prefix.
+    static QByteArray query(const QString &typed)
+    {
+        QByteArrayList words;
+        for (const QString &word : typed.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            words << '"' + word.toUtf8().replace('"', "\"\"") + "\"*";
+        return words.join(" AND ");
+    }
+
+    // Per directory the count and the first `limit` rows; the total count.
+    int find(const QString &typed, int limit)
+    {
+        const QByteArray match = query(typed);
+        int total = 0;
+        std::vector<int> first;
+        for (size_t s = 0; s < m_count.size(); ++s) {
+            sqlite3_bind_text(m_count[s], 1, match.constData(), int(match.size()), SQLITE_STATIC);
+            if (sqlite3_step(m_count[s]) == SQLITE_ROW)
+                total += sqlite3_column_int(m_count[s], 0);
+            sqlite3_reset(m_count[s]);
+            sqlite3_bind_text(m_first[s], 1, match.constData(), int(match.size()), SQLITE_STATIC);
+            sqlite3_bind_int(m_first[s], 2, limit);
+            first.clear();
+            while (sqlite3_step(m_first[s]) == SQLITE_ROW)
+                first.push_back(sqlite3_column_int(m_first[s], 0));
+            sqlite3_reset(m_first[s]);
+        }
+        return total;
+    }
+
+private:
+    void exec(const QByteArray &sql)
+    {
+        if (sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            qFatal("%s: %s", sql.constData(), sqlite3_errmsg(m_db));
+    }
+    sqlite3_stmt *prepare(const QByteArray &sql)
+    {
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK)
+            qFatal("%s: %s", sql.constData(), sqlite3_errmsg(m_db));
+        return statement;
+    }
+
+    sqlite3 *m_db = nullptr;
+    std::vector<sqlite3_stmt *> m_count;
+    std::vector<sqlite3_stmt *> m_first;
+};
 
 int rowsOf(const search::TextSearch &search)
 {
@@ -164,6 +266,39 @@ int main(int argc, char **argv)
                    .arg(whole / floor, 0, 'f', 2)
                    .arg(slowest <= 100 ? QStringLiteral("met") : QStringLiteral("MISSED"));
         out << QStringLiteral("  first results handed over: median %1 ms\n").arg(bench::median(firsts), 0, 'f', 1);
+
+        // SQLite's FTS5 over the same rows, the same searches.
+        clock.start();
+        Fts5Index fts(search.sources());
+        const double built = msSince(clock);
+        QList<double> ftsWholes;
+        int ours = 0;
+        int theirs = 0;
+        for (int round = 0; round < 3; ++round) {
+            for (const QString &typed : searches) {
+                clock.start();
+                theirs += fts.find(typed, limit);
+                ftsWholes << msSince(clock);
+            }
+        }
+        for (const QString &typed : searches) {
+            for (const auto &group : search.find(typed, limit).groups)
+                ours += group.count;
+        }
+        const double ftsWhole = bench::median(ftsWholes);
+        const double ftsSlowest = *std::max_element(ftsWholes.begin(), ftsWholes.end());
+        out << QStringLiteral("  FTS5 (index built in %1 ms): median %2 ms (slowest %3 ms); ours against it: median "
+                              "%4, slowest %5; target ours <= FTS5 at both %6\n")
+                   .arg(built, 0, 'f', 0)
+                   .arg(ftsWhole, 0, 'f', 1)
+                   .arg(ftsSlowest, 0, 'f', 1)
+                   .arg(whole / ftsWhole, 0, 'f', 2)
+                   .arg(slowest / ftsSlowest, 0, 'f', 2)
+                   .arg(whole <= ftsWhole && slowest <= ftsSlowest ? QStringLiteral("met") : QStringLiteral("MISSED"));
+        out << QStringLiteral("  rows found by the 12 searches: ours %1, FTS5 %2 (the two split words alike but "
+                              "not the same)\n")
+                   .arg(ours)
+                   .arg(theirs / 3);
     }
     return 0;
 }

@@ -80,6 +80,27 @@ QMap<QString, int> expectedCounts(const QList<TextSearch::Source> &sources, cons
     return counts;
 }
 
+// The rows of each source whose words the typed words all begin, in table
+// order.
+QList<std::vector<int>> expectedRows(const RowWords &words, const QString &typed)
+{
+    const QStringList wanted = plainWords(typed);
+    QList<std::vector<int>> rows;
+    for (const QList<QStringList> &source : words) {
+        std::vector<int> found;
+        for (int row = 0; row < source.size(); ++row) {
+            const QStringList &inRow = source.at(row);
+            const bool all = std::all_of(wanted.begin(), wanted.end(), [&](const QString &w) {
+                return std::any_of(inRow.begin(), inRow.end(), [&](const QString &word) { return word.startsWith(w); });
+            });
+            if (!wanted.isEmpty() && all)
+                found.push_back(row);
+        }
+        rows << found;
+    }
+    return rows;
+}
+
 QMap<QString, int> foundCounts(const TextSearch &search, const TextSearch::Answer &answer)
 {
     QMap<QString, int> counts;
@@ -98,6 +119,7 @@ private Q_SLOTS:
     void initTestCase();
     void findsWhatAPlainComparisonFinds_data();
     void findsWhatAPlainComparisonFinds();
+    void everyPrefixFindsTheSameRows();
     void keepsAtMostTheLimitAndStopsWhenCancelled();
     void highlightsTheBeginningsOfWords_data();
     void highlightsTheBeginningsOfWords();
@@ -182,6 +204,38 @@ void TestTextSearch::findsWhatAPlainComparisonFinds()
     for (const int row : group->rows)
         shownRows << m_search->shownText(group->source, row);
     QVERIFY2(shownRows.join(QLatin1Char('\n')).contains(shown), qPrintable(shownRows.join(QLatin1Char('\n'))));
+}
+
+// Words of the data cut at every length (past the eight letters the index
+// orders by first, too), alone and in pairs: rare ones are found through
+// the index, common ones by a pass over the text, and both give exactly
+// the rows a plain comparison gives, in table order.
+void TestTextSearch::everyPrefixFindsTheSameRows()
+{
+    QStringList typed;
+    for (const QList<QStringList> &source : std::as_const(m_words)) {
+        for (int row = 0; row < source.size(); row += 211) {
+            const QStringList &inRow = source.at(row);
+            for (const QString &word : inRow) {
+                for (qsizetype length = 1; length <= word.size(); length += length < 7 ? 2 : 1)
+                    typed << word.left(length);
+            }
+            if (inRow.size() >= 2)
+                typed << inRow.first() + QLatin1Char(' ') + inRow.last().left(3);
+        }
+    }
+    typed << QStringLiteral("ministerstvo") << QStringLiteral("ministerstvu") << QStringLiteral("ministerstvo zdrav");
+    QVERIFY(typed.size() > 500);
+    for (const QString &text : std::as_const(typed)) {
+        const TextSearch::Answer answer = m_search->find(text, 1000000);
+        const QList<std::vector<int>> expected = expectedRows(m_words, text);
+        QList<std::vector<int>> found(expected.size());
+        for (const TextSearch::Group &group : answer.groups) {
+            QCOMPARE(int(group.rows.size()), group.count);
+            found[group.source] = group.rows;
+        }
+        QVERIFY2(found == expected, qPrintable(text));
+    }
 }
 
 void TestTextSearch::keepsAtMostTheLimitAndStopsWhenCancelled()

@@ -46,7 +46,81 @@ bool hasWordStart(const char *text, size_t from, size_t to, const std::string &w
     return false;
 }
 
+// The word that begins at `at`: word bytes up to the next other byte.
+std::string_view wordAt(const std::string &text, size_t at)
+{
+    size_t end = at;
+    while (end < text.size() && isWordByte(text[end]))
+        ++end;
+    return {text.data() + at, end - at};
+}
+
+// The first eight bytes of a word as a number that orders as the bytes do;
+// a shorter word is padded with zeros, which no word holds.
+uint64_t headOf(std::string_view word)
+{
+    uint64_t head = 0;
+    for (size_t i = 0; i < 8 && i < word.size(); ++i)
+        head |= uint64_t(static_cast<unsigned char>(word[i])) << (56 - 8 * i);
+    return head;
+}
+
+// A word's place among words: by its head, then by the rest.
+std::string_view beyondHead(std::string_view word)
+{
+    return word.size() > 8 ? word.substr(8) : std::string_view();
+}
+
+// A source is searched through its index when the rarest typed word
+// begins at most one word in this many rows; otherwise one pass over the
+// text costs less than sorting the rows the word is in.
+constexpr size_t rowsPerIndexedHit = 16;
+
 } // namespace
+
+void TextSearch::indexWords(Folded *folded)
+{
+    const std::string &text = folded->text;
+    size_t start = 0;
+    for (uint32_t row = 0; row < folded->rowEnds.size(); ++row) {
+        const size_t end = folded->rowEnds[row];
+        for (size_t at = start; at < end; ++at) {
+            if (isWordByte(text[at]) && (at == start || !isWordByte(text[at - 1])))
+                folded->words.push_back({headOf(wordAt(text, at)), static_cast<uint32_t>(at), row});
+        }
+        start = end;
+    }
+    std::sort(folded->words.begin(), folded->words.end(), [&text](const WordStart &a, const WordStart &b) {
+        if (a.head != b.head)
+            return a.head < b.head;
+        return beyondHead(wordAt(text, a.offset)) < beyondHead(wordAt(text, b.offset));
+    });
+}
+
+std::pair<size_t, size_t> TextSearch::wordsBeginning(const Folded &folded, const std::string &prefix)
+{
+    const std::string_view wanted(prefix);
+    const uint64_t head = headOf(wanted);
+    // Every word whose head begins as the prefix's does.
+    const uint64_t last = wanted.size() >= 8 ? head : head | (~uint64_t(0) >> (8 * wanted.size()));
+    const auto begin = std::lower_bound(folded.words.begin(), folded.words.end(), head,
+                                        [](const WordStart &w, uint64_t h) { return w.head < h; });
+    auto end =
+        std::upper_bound(begin, folded.words.end(), last, [](uint64_t h, const WordStart &w) { return h < w.head; });
+    auto first = begin;
+    if (wanted.size() > 8) {
+        // Among the words of that head, those whose rest begins as the
+        // prefix's rest.
+        const std::string_view rest = beyondHead(wanted);
+        const auto restOf = [&folded, &rest](const WordStart &w) {
+            return beyondHead(wordAt(folded.text, w.offset)).substr(0, rest.size());
+        };
+        first =
+            std::lower_bound(begin, end, rest, [&](const WordStart &w, std::string_view r) { return restOf(w) < r; });
+        end = std::upper_bound(first, end, rest, [&](std::string_view r, const WordStart &w) { return r < restOf(w); });
+    }
+    return {size_t(first - folded.words.begin()), size_t(end - folded.words.begin())};
+}
 
 TextSearch::TextSearch(QList<Source> sources)
     : m_sources(std::move(sources))
@@ -71,6 +145,7 @@ TextSearch::TextSearch(QList<Source> sources)
             folded.text += '\n';
             folded.rowEnds.push_back(static_cast<uint32_t>(folded.text.size()));
         }
+        indexWords(&folded);
     }
 }
 
@@ -143,6 +218,25 @@ void TextSearch::searchSource(int source, const std::vector<std::string> &words,
                               const std::function<void()> &filled) const
 {
     const Folded &folded = m_folded[static_cast<size_t>(source)];
+    // The rarest word: if few rows have it, only they are looked at.
+    size_t rarest = 0;
+    std::pair<size_t, size_t> range{0, folded.words.size()};
+    for (size_t w = 0; w < words.size(); ++w) {
+        const auto found = wordsBeginning(folded, words[w]);
+        if (found.second - found.first < range.second - range.first) {
+            range = found;
+            rarest = w;
+        }
+    }
+    if ((range.second - range.first) * rowsPerIndexedHit <= folded.rowEnds.size()) {
+        std::vector<uint32_t> rows;
+        rows.reserve(range.second - range.first);
+        for (size_t i = range.first; i < range.second; ++i)
+            rows.push_back(folded.words[i].row);
+        searchRows(folded, std::move(rows), words, rarest, limit, cancelled, group, filled);
+        return;
+    }
+
     const char *text = folded.text.data();
     const size_t size = folded.text.size();
     const std::string &anchor = words.front();
@@ -174,6 +268,34 @@ void TextSearch::searchSource(int source, const std::vector<std::string> &words,
             }
         }
         at = end;
+    }
+}
+
+void TextSearch::searchRows(const Folded &folded, std::vector<uint32_t> rows, const std::vector<std::string> &words,
+                            size_t anchor, int limit, const std::atomic<bool> *cancelled, Group *group,
+                            const std::function<void()> &filled) const
+{
+    // In the table's order, each row once.
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    const char *text = folded.text.data();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i % 4096 == 0 && cancelled && cancelled->load(std::memory_order_relaxed))
+            return;
+        const uint32_t row = rows[i];
+        const size_t start = row == 0 ? 0 : folded.rowEnds[row - 1];
+        const size_t end = folded.rowEnds[row];
+        bool all = true;
+        for (size_t w = 0; all && w < words.size(); ++w)
+            all = w == anchor || hasWordStart(text, start, end, words[w]);
+        if (!all)
+            continue;
+        ++group->count;
+        if (static_cast<int>(group->rows.size()) < limit) {
+            group->rows.push_back(static_cast<int>(row));
+            if (static_cast<int>(group->rows.size()) == limit && filled)
+                filled();
+        }
     }
 }
 

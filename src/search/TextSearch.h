@@ -84,14 +84,34 @@ public:
     size_t plainPass() const;
 
 private:
+    // Where a word begins in the folded text, and its row; sorted by the
+    // word (its first eight bytes as a number, then the rest), so that the
+    // words beginning with a prefix stand together.
+    struct WordStart
+    {
+        uint64_t head;
+        uint32_t offset;
+        uint32_t row;
+    };
+
     struct Folded
     {
         std::string text;              // the rows' folded cells, each row ending in '\n'
         std::vector<uint32_t> rowEnds; // the offset after each row's '\n'
+        std::vector<WordStart> words;  // every word of every row
     };
+
+    static void indexWords(Folded *folded);
+    // The words of the index that begin with `prefix`, as [first, last).
+    static std::pair<size_t, size_t> wordsBeginning(const Folded &folded, const std::string &prefix);
 
     void searchSource(int source, const std::vector<std::string> &words, int limit, const std::atomic<bool> *cancelled,
                       Group *group, const std::function<void()> &filled) const;
+    // The same through the index: the rows of the rarest word, each checked
+    // for the other words.
+    void searchRows(const Folded &folded, std::vector<uint32_t> rows, const std::vector<std::string> &words,
+                    size_t anchor, int limit, const std::atomic<bool> *cancelled, Group *group,
+                    const std::function<void()> &filled) const;
 
     QList<Source> m_sources;
     std::vector<Folded> m_folded;
