@@ -921,7 +921,8 @@ void TestNavigation::searchOpensTheFoundRecordInItsWindow()
     QTest::keyClicks(search->field(), QStringLiteral("brno 602"));
     QTRY_VERIFY(search->isSettled());
     QTest::keyClick(search->field(), Qt::Key_Down);
-    QVERIFY(search->results()->hasFocus() || !search->isActiveWindow());
+    // The results are where the window's keyboard input goes, active or not.
+    QCOMPARE(search->focusWidget(), search->results());
     QModelIndex chosen;
     for (int group = 0; group < results->rowCount(); ++group) {
         if (results->index(group, 0).data().toString().startsWith(QStringLiteral("Obce a PSČ")))

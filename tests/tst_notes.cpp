@@ -172,7 +172,8 @@ void TestNotes::opensOnTheFirstNoteWithItsControls()
     QCOMPARE(w.jumpList()->currentText(), QStringLiteral("Vyberte dle názvu poznámky"));
     // The other notes join the list from the background.
     QTRY_COMPARE(w.jumpList()->count(), 3);
-    QCOMPARE(QApplication::focusWidget() == w.jumpList() || w.jumpList()->hasFocus() || !w.isActiveWindow(), true);
+    // The jump list is where the window's keyboard input goes, active or not.
+    QCOMPARE(w.focusWidget(), w.jumpList());
     QCOMPARE(button("ARButton1")->text(), QStringLiteral("Přidat"));
     QCOMPARE(button("ARButton2")->text(), QStringLiteral("&Odstanit"));
     QCOMPARE(button("ARButton3")->toolTip(), QStringLiteral("Předchozí záznam"));
