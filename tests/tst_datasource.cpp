@@ -294,23 +294,6 @@ QString makeNotes(const QTemporaryDir &dir)
                                              {QStringLiteral("c"), QStringLiteral("třetí")}});
 }
 
-// The notes as the file holds them now, read by another connection.
-QStringList notesInFile(const QString &path)
-{
-    RecordSet reader;
-    reader.setDatabaseName(path);
-    reader.setReadOnly(true);
-    reader.setRecordSource(QStringLiteral("Select * FROM POZNAMKY ORDER BY ID"));
-    reader.refresh();
-    QStringList notes;
-    for (int row = 0; row < reader.recordCount(); ++row) {
-        reader.setBookmark(reader.rows()->text(row, 0).toLongLong());
-        notes << reader.field(QStringLiteral("ID")) + QLatin1Char(':') + reader.field(QStringLiteral("NAZEV"))
-                + QLatin1Char(':') + reader.field(QStringLiteral("TEXT"));
-    }
-    return notes;
-}
-
 struct NotesSource
 {
     explicit NotesSource(const QString &path, QWidget *form = nullptr)
@@ -343,15 +326,15 @@ void TestDataSource::writesWhatTheBoxesShowOnLeavingARow()
     QTest::keyClick(&notes.name, Qt::Key_End);
     QTest::keyClicks(&notes.name, QStringLiteral("x"));
     notes.text.setPlainText(QStringLiteral("12-24-1999\nprvní"));
-    QCOMPARE(notesInFile(path).first(), QStringLiteral("1:a:první"));
+    QCOMPARE(zorvatel::testing::notesInFile(path).first(), QStringLiteral("1:a:první"));
     notes.source.moveNext();
     QCOMPARE(notes.name.text(), QStringLiteral("b"));
     // A text box keeps its lines apart with CR LF in the file.
-    QCOMPARE(notesInFile(path).first(), QStringLiteral("1:ax:12-24-1999\r\nprvní"));
+    QCOMPARE(zorvatel::testing::notesInFile(path).first(), QStringLiteral("1:ax:12-24-1999\r\nprvní"));
 
     // Unchanged rows are not written.
     notes.source.moveNext();
-    QCOMPARE(notesInFile(path).at(1), QStringLiteral("2:b:druhá"));
+    QCOMPARE(zorvatel::testing::notesInFile(path).at(1), QStringLiteral("2:b:druhá"));
 }
 
 void TestDataSource::addsANewRowOnlyWhenSomethingWasPut()
@@ -366,12 +349,12 @@ void TestDataSource::addsANewRowOnlyWhenSomethingWasPut()
     QVERIFY(!notes.source.eof() && !notes.source.bof());
     QCOMPARE(notes.name.text(), QString());
     notes.source.movePrevious();
-    QCOMPARE(notesInFile(path).size(), 3);
+    QCOMPARE(zorvatel::testing::notesInFile(path).size(), 3);
 
     notes.source.addNew();
     notes.name.setText(QStringLiteral("nová"));
     notes.source.moveNext();
-    const QStringList stored = notesInFile(path);
+    const QStringList stored = zorvatel::testing::notesInFile(path);
     QCOMPARE(stored.size(), 4);
     QCOMPARE(stored.last(), QStringLiteral("4:nová:"));
     // The new row is the last; moving on from it passes the end.
@@ -386,7 +369,8 @@ void TestDataSource::deleteLeavesTheSourceOnTheDeletedRow()
     QVERIFY(notes.source.refresh());
     notes.source.moveNext();
     QVERIFY(notes.source.deleteCurrent());
-    QCOMPARE(notesInFile(path), (QStringList{QStringLiteral("1:a:první"), QStringLiteral("3:c:třetí")}));
+    QCOMPARE(zorvatel::testing::notesInFile(path),
+             (QStringList{QStringLiteral("1:a:první"), QStringLiteral("3:c:třetí")}));
     QVERIFY(!notes.source.hasCurrentRow() && !notes.source.eof() && !notes.source.bof());
     notes.source.moveNext();
     QCOMPARE(notes.name.text(), QStringLiteral("c"));
@@ -430,7 +414,7 @@ void TestDataSource::closingTheWindowKeepsTheEdit()
     QVERIFY(notes.source.isOpen());
     notes.name.setText(QStringLiteral("změněná"));
     form.close();
-    QCOMPARE(notesInFile(path).first(), QStringLiteral("1:změněná:první"));
+    QCOMPARE(zorvatel::testing::notesInFile(path).first(), QStringLiteral("1:změněná:první"));
 }
 
 void TestDataSource::readOnlySourceNeverWrites()
@@ -446,8 +430,8 @@ void TestDataSource::readOnlySourceNeverWrites()
     notes.name.setText(QStringLiteral("taky ne"));
     notes.source.moveFirst();
     QVERIFY(!notes.source.deleteCurrent());
-    QCOMPARE(notesInFile(path).size(), 3);
-    QCOMPARE(notesInFile(path).first(), QStringLiteral("1:a:první"));
+    QCOMPARE(zorvatel::testing::notesInFile(path).size(), 3);
+    QCOMPARE(zorvatel::testing::notesInFile(path).first(), QStringLiteral("1:a:první"));
 }
 
 void TestDataSource::gridModelShowsSortedRows()

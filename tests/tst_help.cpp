@@ -344,12 +344,7 @@ void TestHelp::toolsStartThroughTheDesktop()
     write(QStringLiteral("config/mimeapps.list"),
           "[Default Applications]\napplication/vnd.oasis.opendocument.text=test-writer.desktop\n");
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), home.path());
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("XDG_DATA_DIRS"), home.filePath(QStringLiteral("none")));
-    environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), home.filePath(QStringLiteral("none")));
+    QProcessEnvironment environment = zorvatel::testing::privateDesktop(home.path());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     QProcess helper;
     helper.setProcessEnvironment(environment);
@@ -374,8 +369,8 @@ void TestHelp::toolsStartThroughTheDesktop()
 
     // With no such programs, nothing happens.
     QTemporaryDir empty;
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), empty.filePath(QStringLiteral("data")));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), empty.filePath(QStringLiteral("config")));
+    environment = zorvatel::testing::privateDesktop(empty.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     helper.setProcessEnvironment(environment);
     helper.start(QStringLiteral(ZORVATEL_LAUNCH_TOOLS));
     QVERIFY(helper.waitForFinished(30000));

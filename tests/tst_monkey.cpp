@@ -132,16 +132,10 @@ void TestMonkey::monkeyRun()
         : qgetenv("ZORVATEL_MONKEY_SEED");
     qInfo("monkey seed %s for %s s", seed.constData(), seconds.constData());
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = zorvatel::testing::privateDesktop(home);
     environment.insert(QStringLiteral("DISPLAY"), m_display);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("HOME"), home);
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
-    environment.insert(QStringLiteral("XDG_DATA_DIRS"), home + QStringLiteral("/none"));
-    environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), home + QStringLiteral("/none"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
-    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
     environment.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(ZORVATEL_MONKEY_DIR));
     environment.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("zorvatelmonkey"));
     environment.insert(QStringLiteral("ZORVATEL_MONKEY_SECONDS"), QString::fromLatin1(seconds));

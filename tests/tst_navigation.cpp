@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "WindowNames.h"
 
+#include "ShellFixture.h"
 #include "app/ChooserWindow.h"
 #include "app/MenuTree.h"
 #include "app/Shell.h"
@@ -226,8 +227,9 @@ private:
     zorvatel::app::ChooserWindow *chooserFrom(QWidget *window);
 
     QTemporaryDir m_dir;
-    std::unique_ptr<TestServices> m_services;
-    std::unique_ptr<Shell> m_shell;
+    std::unique_ptr<zorvatel::testing::ShellFixture> m_fixture;
+    TestServices *m_services = nullptr;
+    Shell *m_shell = nullptr;
     QStringList m_events;
 };
 
@@ -238,8 +240,9 @@ void TestNavigation::initTestCase()
 
 void TestNavigation::init()
 {
-    m_services = std::make_unique<TestServices>(m_dir.path());
-    m_shell = std::make_unique<Shell>(m_services->services);
+    m_fixture = std::make_unique<zorvatel::testing::ShellFixture>(m_dir.path());
+    m_services = &m_fixture->services;
+    m_shell = &m_fixture->shell;
     m_events.clear();
     connect(&m_shell->windows(), &zorvatel::app::Windows::opened, this,
             [this](WindowKind kind) { m_events << QStringLiteral("opened ") + windowName(kind); });
@@ -249,14 +252,9 @@ void TestNavigation::init()
 
 void TestNavigation::cleanup()
 {
-    // Close every window the way the program does (owned windows close with
-    // their owners), then let the closed ones go.
-    const QList<WindowKind> open = m_shell->windows().openWindows();
-    for (const WindowKind kind : open)
-        m_shell->windows().close(kind);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    m_shell.reset();
-    m_services.reset();
+    m_fixture.reset();
+    m_shell = nullptr;
+    m_services = nullptr;
 }
 
 QStringList TestNavigation::openDirectoryWindows() const
@@ -809,14 +807,9 @@ namespace {
 // The notes of a file as "name|text", in order.
 QStringList notesIn(const QString &path)
 {
-    zorvatel::database::RecordSet notes;
-    notes.setDatabaseName(path);
-    notes.setReadOnly(true);
-    notes.setRecordSource(QStringLiteral("Select NAZEV, TEXT FROM POZNAMKY ORDER BY ID"));
-    notes.refresh();
     QStringList all;
-    for (int row = 0; row < notes.recordCount(); ++row)
-        all << notes.rows()->text(row, 0) + QLatin1Char('|') + notes.rows()->text(row, 1);
+    for (const zorvatel::testing::StoredNote &note : zorvatel::testing::storedNotes(path))
+        all << note.name + QLatin1Char('|') + note.text;
     return all;
 }
 

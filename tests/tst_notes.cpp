@@ -35,24 +35,10 @@
 using zorvatel::database::RecordSet;
 using zorvatel::notes::NotesWindow;
 using zorvatel::platform::MessageAnswer;
+using zorvatel::testing::notesInFile;
 using zorvatel::testing::TestServices;
 
 namespace {
-
-// The notes as the file holds them, read by another connection: "ID:name:text".
-QStringList notesInFile(const QString &path)
-{
-    RecordSet reader;
-    reader.setDatabaseName(path);
-    reader.setReadOnly(true);
-    reader.setRecordSource(QStringLiteral("Select ID, NAZEV, TEXT FROM POZNAMKY ORDER BY ID"));
-    reader.refresh();
-    QStringList notes;
-    for (int row = 0; row < reader.recordCount(); ++row)
-        notes << reader.rows()->text(row, 0) + QLatin1Char(':') + reader.rows()->text(row, 1) + QLatin1Char(':')
-                + reader.rows()->text(row, 2);
-    return notes;
-}
 
 // The notes as the window's record set holds them in memory, in the same form.
 QStringList notesInMemory(RecordSet &notes)

@@ -18,28 +18,6 @@
 using namespace zorvatel::database;
 using namespace zorvatel::notesdata;
 
-namespace {
-
-// The notes of a file as "ID:name:text", and whether SQLite finds the file sound.
-QStringList notesOf(const QString &path, bool *sound = nullptr)
-{
-    QString error;
-    const auto db = Database::open(path, Database::Options().ownConnection(), &error);
-    if (!db)
-        return {QStringLiteral("cannot open: ") + error};
-    if (sound) {
-        const auto check = db->query(QStringLiteral("PRAGMA integrity_check"), &error);
-        *sound = check && check->rowCount() == 1 && check->text(0, 0) == QStringLiteral("ok");
-    }
-    const auto rows = db->query(QStringLiteral("SELECT ID, NAZEV, TEXT FROM POZNAMKY ORDER BY ID"), &error);
-    QStringList notes;
-    for (int row = 0; rows && row < rows->rowCount(); ++row)
-        notes << rows->text(row, 0) + QLatin1Char(':') + rows->text(row, 1) + QLatin1Char(':') + rows->text(row, 2);
-    return notes;
-}
-
-} // namespace
-
 // Records kept as notes, and copies of the notes file.
 class TestNotesStore : public QObject
 {
@@ -86,7 +64,7 @@ void TestNotesStore::aRecordSavedAgainUpdatesItsNote()
              SavedRecords::Outcome::Updated);
     QCOMPARE(id, 2);
     QCOMPARE(saved.lastSaved(), 2);
-    QCOMPARE(notesOf(m_path),
+    QCOMPARE(zorvatel::testing::notesInFile(m_path),
              (QStringList{QStringLiteral("1:Nákup:chléb"), QStringLiteral("2:Banka (Banky):b"),
                           QStringLiteral("3:M (Ministerstva):m")}));
 
@@ -96,7 +74,7 @@ void TestNotesStore::aRecordSavedAgainUpdatesItsNote()
     QCOMPARE(saved.save({QStringLiteral("Banky"), 7, QStringLiteral("Banka (Banky)"), QStringLiteral("c")}, &id),
              SavedRecords::Outcome::Added);
     QCOMPARE(id, 4);
-    QCOMPARE(notesOf(m_path).size(), 3);
+    QCOMPARE(zorvatel::testing::notesInFile(m_path).size(), 3);
 }
 
 void TestNotesStore::savingIntoABadFileFails()
@@ -135,7 +113,7 @@ void TestNotesStore::aBackupIsConsistentWhileAnotherProgramWrites()
     QVERIFY(other->run(QStringLiteral("COMMIT"), &error));
     QCOMPARE(QFileInfo(copy).fileName(), QStringLiteral("zorpoz-2026-12-13-093000.mdb"));
     bool sound = false;
-    QCOMPARE(notesOf(copy, &sound), QStringList{QStringLiteral("1:Nákup:chléb")});
+    QCOMPARE(zorvatel::testing::notesInFile(copy, &sound), QStringList{QStringLiteral("1:Nákup:chléb")});
     QVERIFY(sound);
     QCOMPARE(NotesBackup::takenAt(copy), QDateTime(QDate(2026, 12, 13), QTime(9, 30)));
     QVERIFY(!QFile::exists(copy + QStringLiteral(".part")));
@@ -209,20 +187,20 @@ void TestNotesStore::restoreBringsBackACopyAndKeepsTheReplacedNotes()
         zorvatel::testing::runSql(m_path,
                                   {QStringLiteral("UPDATE POZNAMKY SET TEXT = 'rohlíky' WHERE ID = 1"),
                                    QStringLiteral("INSERT INTO POZNAMKY (NAZEV, TEXT) VALUES ('Porada', 'v úterý')")}));
-    const QStringList replaced = notesOf(m_path);
+    const QStringList replaced = zorvatel::testing::notesInFile(m_path);
 
     const QString kept = backup.restore(copy, m_folder, QDateTime(QDate(2026, 12, 13), QTime(9, 0)));
     QVERIFY2(!kept.isEmpty(), qPrintable(backup.lastError()));
     bool sound = false;
-    QCOMPARE(notesOf(m_path, &sound), QStringList{QStringLiteral("1:Nákup:chléb")});
+    QCOMPARE(zorvatel::testing::notesInFile(m_path, &sound), QStringList{QStringLiteral("1:Nákup:chléb")});
     QVERIFY(sound);
-    QCOMPARE(notesOf(kept), replaced);
+    QCOMPARE(zorvatel::testing::notesInFile(kept), replaced);
     // The kept notes are not among the copies offered.
     QCOMPARE(NotesBackup::copies(m_folder), QStringList{copy});
 
     QVERIFY(
         backup.restore(m_dir->filePath(QStringLiteral("nic.mdb")), m_folder, QDateTime::currentDateTime()).isEmpty());
-    QCOMPARE(notesOf(m_path), QStringList{QStringLiteral("1:Nákup:chléb")});
+    QCOMPARE(zorvatel::testing::notesInFile(m_path), QStringList{QStringLiteral("1:Nákup:chléb")});
 }
 
 void TestNotesStore::anInstalledCopyKeepsEachUsersNotesInTheirDataFolder()
@@ -241,13 +219,13 @@ void TestNotesStore::anInstalledCopyKeepsEachUsersNotesInTheirDataFolder()
     const QString folder = prepareNotesFolder(installed);
     QCOMPARE(folder, home + QStringLiteral("/zorvatel"));
     const QString notes = notesDatabasePath(folder);
-    QCOMPARE(notesOf(notes), QStringList{QStringLiteral("1:Nákup:chléb")});
+    QCOMPARE(zorvatel::testing::notesInFile(notes), QStringList{QStringLiteral("1:Nákup:chléb")});
 
     // The user's notes are theirs from then on: writable, and never made anew.
     QVERIFY(
         zorvatel::testing::runSql(notes, {QStringLiteral("INSERT INTO POZNAMKY (NAZEV, TEXT) VALUES ('moje', '')")}));
     QCOMPARE(prepareNotesFolder(installed), folder);
-    QCOMPARE(notesOf(notes).size(), 2);
+    QCOMPARE(zorvatel::testing::notesInFile(notes).size(), 2);
     QVERIFY(!QFile::exists(notesDatabasePath(installed)));
 
     // Neither file: the program's folder, where the notes window says what is missing.

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "WindowNames.h"
 
+#include "ShellFixture.h"
 #include "app/LogoWindow.h"
 #include "app/Shell.h"
 #include "app/SplashWindow.h"
@@ -68,8 +69,9 @@ private:
     QWidget *splash();
     QStringList opened;
     QTemporaryDir m_dir;
-    std::unique_ptr<TestServices> m_services;
-    std::unique_ptr<Shell> m_shell;
+    std::unique_ptr<zorvatel::testing::ShellFixture> m_fixture;
+    TestServices *m_services = nullptr;
+    Shell *m_shell = nullptr;
 };
 
 void TestStartup::initTestCase()
@@ -79,8 +81,9 @@ void TestStartup::initTestCase()
 
 void TestStartup::init()
 {
-    m_services = std::make_unique<TestServices>(m_dir.path());
-    m_shell = std::make_unique<Shell>(m_services->services);
+    m_fixture = std::make_unique<zorvatel::testing::ShellFixture>(m_dir.path());
+    m_services = &m_fixture->services;
+    m_shell = &m_fixture->shell;
     opened.clear();
     connect(&m_shell->windows(), &zorvatel::app::Windows::opened, this,
             [this](WindowKind kind) { opened << windowName(kind); });
@@ -88,12 +91,9 @@ void TestStartup::init()
 
 void TestStartup::cleanup()
 {
-    const QList<WindowKind> kinds = m_shell->windows().openWindows();
-    for (const WindowKind kind : kinds)
-        m_shell->windows().close(kind);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    m_shell.reset();
-    m_services.reset();
+    m_fixture.reset();
+    m_shell = nullptr;
+    m_services = nullptr;
 }
 
 QWidget *TestStartup::splash()
@@ -223,7 +223,7 @@ void TestStartup::aSignalEndsThroughTheShell()
 {
     m_shell->windows().show(kindNamed(QStringLiteral("frmBanky")));
     zorvatel::platform::TerminationSignals termination;
-    connect(&termination, &zorvatel::platform::TerminationSignals::requested, m_shell.get(),
+    connect(&termination, &zorvatel::platform::TerminationSignals::requested, m_shell,
             [this] { m_shell->terminate(false); });
     QCOMPARE(::raise(SIGTERM), 0);
     QTRY_COMPARE(m_services->process.ends, 1);

@@ -3,6 +3,7 @@
 #include "Builder.h"
 #include "database/Database.h"
 #include "database/FileLocations.h"
+#include "database/RecordTable.h"
 
 #include <QtGlobal>
 
@@ -36,6 +37,32 @@ bool runSql(const QString &databasePath, const QStringList &statements)
         }
     }
     return db != nullptr;
+}
+
+QList<StoredNote> storedNotes(const QString &path, bool *sound)
+{
+    using database::Database;
+    QString error;
+    const auto db = Database::open(path, Database::Options().ownConnection(), &error);
+    if (!db)
+        return {{QString(), QStringLiteral("cannot open: ") + error, QString()}};
+    if (sound) {
+        const auto check = db->query(QStringLiteral("PRAGMA integrity_check"), &error);
+        *sound = check && check->rowCount() == 1 && check->text(0, 0) == QStringLiteral("ok");
+    }
+    const auto rows = db->query(QStringLiteral("SELECT ID, NAZEV, TEXT FROM POZNAMKY ORDER BY ID"), &error);
+    QList<StoredNote> notes;
+    for (int row = 0; rows && row < rows->rowCount(); ++row)
+        notes.append({rows->text(row, 0), rows->text(row, 1), rows->text(row, 2)});
+    return notes;
+}
+
+QStringList notesInFile(const QString &path, bool *sound)
+{
+    QStringList notes;
+    for (const StoredNote &note : storedNotes(path, sound))
+        notes << note.id + QLatin1Char(':') + note.name + QLatin1Char(':') + note.text;
+    return notes;
 }
 
 QString makeNotesFile(const QString &folder, const QList<QPair<QString, QString>> &notes)

@@ -21,6 +21,21 @@ bool runSql(const QString &databasePath, const QStringList &statements);
 // order, their IDs from 1; returns its path, empty on failure.
 QString makeNotesFile(const QString &folder, const QList<QPair<QString, QString>> &notes);
 
+// A note as the file holds it.
+struct StoredNote
+{
+    QString id;
+    QString name;
+    QString text;
+};
+
+// The notes of a file in ID order, read by a connection of their own, as
+// another program would; with `sound`, whether SQLite finds the file whole.
+// An unreadable file gives one note whose name says why.
+QList<StoredNote> storedNotes(const QString &path, bool *sound = nullptr);
+// The same as "ID:name:text" each.
+QStringList notesInFile(const QString &path, bool *sound = nullptr);
+
 // A table T of six places whose columns hold text in Czech order, postal
 // codes, a mix of empty cells, numbers and text, and a group, in ID order
 // Žatec, Cheb, Brno, Čáslav, Hustopeče, chata; for sorting.

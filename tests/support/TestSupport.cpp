@@ -137,4 +137,16 @@ QStringList pdfText(const QString &pdf)
     return lines;
 }
 
+QProcessEnvironment privateDesktop(const QString &home)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    environment.insert(QStringLiteral("XDG_DATA_DIRS"), home + QStringLiteral("/none"));
+    environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), home + QStringLiteral("/none"));
+    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    return environment;
+}
+
 } // namespace zorvatel::testing

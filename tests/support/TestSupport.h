@@ -17,6 +17,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QProcessEnvironment>
 #include <QString>
 
 #include <functional>
@@ -183,5 +184,10 @@ QStringList unnamedControls(const QWidget *window);
 // The text of a PDF file as pdftotext reads it, line by line, its empty
 // lines left out; or a line that says why it could not be read.
 QStringList pdfText(const QString &pdf);
+
+// This process's environment with a desktop of its own under `home`: the
+// user's data and settings in home/data and home/config, nothing of the
+// machine's desktop set-up, and no session bus.
+QProcessEnvironment privateDesktop(const QString &home);
 
 } // namespace zorvatel::testing
