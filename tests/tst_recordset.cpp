@@ -74,6 +74,17 @@ QStringList namesInFile(const QString &path)
     return names;
 }
 
+const QString orderedBanks = QStringLiteral("Select * FROM BANKY ORDER BY Názevbanky");
+
+// A read-only record set over the three banks, as a directory window has.
+void setUpBanks(RecordSet &source, const QString &path, const QString &query = orderedBanks)
+{
+    source.setDatabaseName(path);
+    source.setRecordSource(query);
+    source.setReadOnly(true);
+    source.setExclusive(false);
+}
+
 } // namespace
 
 // The record set on its own: what a window's boxes do, any editor can do.
@@ -91,6 +102,16 @@ private Q_SLOTS:
     void aRowChangedElsewhereIsNotOverwritten_data();
     void aRowChangedElsewhereIsNotOverwritten();
     void anEditThatDoesNotCommitStaysAnEdit();
+    void navigatesAndKeepsBookmarks();
+    void refreshRunsTheNewRecordSource();
+    void sourcesOnOneQueryShareTheirRows();
+    void readOnlySourceLetsAnotherConnectionWrite();
+    void failuresLeaveAnEmptySource_data();
+    void failuresLeaveAnEmptySource();
+    void addsANewRowOnlyWhenSomethingWasPut();
+    void deleteLeavesTheSourceOnTheDeletedRow();
+    void findsByKeyAndReturnsToABookmark();
+    void readOnlySourceNeverWrites();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -301,6 +322,223 @@ void TestRecordSet::anEditThatDoesNotCommitStaysAnEdit()
     check.setRecordSource(QStringLiteral("Select TEXT FROM POZNAMKY WHERE ID = 1"));
     QVERIFY(check.refresh());
     QCOMPARE(check.field(QStringLiteral("TEXT")), QStringLiteral("upraveno"));
+}
+
+void TestRecordSet::navigatesAndKeepsBookmarks()
+{
+    QTemporaryDir dir;
+    RecordSet source;
+    setUpBanks(source, zorvatel::testing::makeBanksFile(dir.path()));
+    QVERIFY(source.refresh());
+    QVERIFY(!source.bof() && !source.eof());
+    QCOMPARE(source.field(QStringLiteral("Názevbanky")), QStringLiteral("Air Bank a.s."));
+
+    source.moveNext();
+    QCOMPARE(source.field(QStringLiteral("SKP")), QStringLiteral("2600"));
+    const qint64 mark = source.bookmark();
+    QCOMPARE(mark, 17);
+    source.moveNext();
+    QCOMPARE(source.field(QStringLiteral("Názevbanky")), QStringLiteral("Česká spořitelna, a.s."));
+    source.moveNext();
+    QVERIFY(source.eof());
+    QCOMPARE(source.field(QStringLiteral("Názevbanky")), QString());
+    source.moveNext(); // stays past the end
+    QVERIFY(source.eof());
+    source.movePrevious();
+    QCOMPARE(source.field(QStringLiteral("SKP")), QStringLiteral("0800"));
+
+    source.setBookmark(mark);
+    QCOMPARE(source.field(QStringLiteral("SKP")), QStringLiteral("2600"));
+    source.moveFirst();
+    source.movePrevious();
+    QVERIFY(source.bof());
+    QCOMPARE(source.field(QStringLiteral("SKP")), QString());
+}
+
+void TestRecordSet::refreshRunsTheNewRecordSource()
+{
+    QTemporaryDir dir;
+    RecordSet source;
+    setUpBanks(source, zorvatel::testing::makeBanksFile(dir.path()));
+    QVERIFY(source.refresh());
+
+    source.setRecordSource(QStringLiteral("Select * FROM BANKY WHERE ID = 17"));
+    QVERIFY(source.refresh());
+    QCOMPARE(source.recordCount(), 1);
+    QCOMPARE(source.field(QStringLiteral("Názevbanky")), QStringLiteral("Citibank Europe plc"));
+
+    source.setRecordSource(QStringLiteral("Select * FROM BANKY WHERE ID = 4"));
+    QVERIFY(source.refresh());
+    QVERIFY(source.bof() && source.eof());
+    QCOMPARE(source.field(QStringLiteral("Názevbanky")), QString());
+}
+
+void TestRecordSet::sourcesOnOneQueryShareTheirRows()
+{
+    QTemporaryDir dir;
+    const QString path = zorvatel::testing::makeBanksFile(dir.path());
+    RecordSet list;
+    RecordSet detail;
+    RecordSet grid;
+    for (RecordSet *source : {&list, &detail, &grid}) {
+        setUpBanks(*source, path);
+        QVERIFY(source->refresh());
+    }
+    // A window's three sources hold the rows once, not three times.
+    QCOMPARE(detail.rows().get(), list.rows().get());
+    QCOMPARE(grid.rows().get(), list.rows().get());
+
+    // Once the file changes, a refresh reads it again.
+    QVERIFY(zorvatel::testing::runSql(path, {QStringLiteral("INSERT INTO BANKY VALUES ('Bank B', '0001', 30)")}));
+    QVERIFY(grid.refresh());
+    QCOMPARE(grid.recordCount(), 4);
+    QCOMPARE(list.recordCount(), 3);
+    QVERIFY(grid.rows().get() != list.rows().get());
+}
+
+void TestRecordSet::readOnlySourceLetsAnotherConnectionWrite()
+{
+    QTemporaryDir dir;
+    const QString path = zorvatel::testing::makeBanksFile(dir.path());
+    RecordSet source;
+    setUpBanks(source, path);
+    QVERIFY(source.refresh());
+
+    sqlite3 *writer = nullptr;
+    QCOMPARE(sqlite3_open_v2(path.toUtf8().constData(), &writer, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    sqlite3_create_collation(writer, "CZECH", SQLITE_UTF8, nullptr,
+                             [](void *, int, const void *, int, const void *) { return 0; });
+    QCOMPARE(sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    QCOMPARE(
+        sqlite3_exec(writer, "INSERT INTO BANKY (Názevbanky, SKP) VALUES ('Zuno', '2310')", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    // While the other program is in the middle of writing, the source reads on.
+    QVERIFY(source.refresh());
+    QCOMPARE(source.recordCount(), 3);
+    // Holding the file open never stops the other program from committing.
+    QCOMPARE(sqlite3_exec(writer, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close_v2(writer);
+
+    QVERIFY(source.refresh());
+    QCOMPARE(source.recordCount(), 4);
+}
+
+void TestRecordSet::failuresLeaveAnEmptySource_data()
+{
+    QTest::addColumn<QString>("fileContent"); // empty: no file at all
+    QTest::addColumn<QString>("query");
+    QTest::newRow("missing file") << QString() << orderedBanks;
+    QTest::newRow("not a database") << QStringLiteral("Tohle není databáze, jen text.\n") << orderedBanks;
+    QTest::newRow("missing table") << QStringLiteral("(banks)") << QStringLiteral("Select * FROM PSC ORDER BY Obec");
+    QTest::newRow("unfinished key query")
+        << QStringLiteral("(banks)") << QStringLiteral("Select * FROM BANKY WHERE ID = ");
+}
+
+void TestRecordSet::failuresLeaveAnEmptySource()
+{
+    QFETCH(QString, fileContent);
+    QFETCH(QString, query);
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("Zorvatel.mdb"));
+    if (fileContent == QLatin1String("(banks)")) {
+        path = zorvatel::testing::makeBanksFile(dir.path());
+    } else if (!fileContent.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(fileContent.toUtf8().repeated(200));
+    }
+
+    RecordSet source;
+    setUpBanks(source, path, query);
+    QVERIFY(!source.refresh());
+    QVERIFY(!source.lastError().isEmpty());
+    QCOMPARE(source.recordCount(), 0);
+    QCOMPARE(source.rows()->columnCount(), 0);
+    QVERIFY(source.bof() && source.eof());
+    QCOMPARE(source.field(QStringLiteral("Názevbanky")), QString());
+    // A read-only source never creates the file it looks for.
+    QCOMPARE(QFile::exists(path), !fileContent.isEmpty());
+}
+
+void TestRecordSet::addsANewRowOnlyWhenSomethingWasPut()
+{
+    RecordSet &notes = *m_notes;
+    PlainEditor editor(notes);
+    QVERIFY(notes.refresh());
+
+    notes.addNew();
+    QVERIFY(notes.isAddingNew());
+    QVERIFY(!notes.eof() && !notes.bof());
+    QCOMPARE(editor.name, QString());
+    notes.movePrevious();
+    QCOMPARE(namesInFile(m_path).size(), 2);
+
+    notes.addNew();
+    editor.name = QStringLiteral("nová");
+    notes.moveNext();
+    QCOMPARE(zorvatel::testing::notesInFile(m_path).last(), QStringLiteral("3:nová:"));
+    // The new row is the last; moving on from it passes the end.
+    QVERIFY(notes.eof());
+}
+
+void TestRecordSet::deleteLeavesTheSourceOnTheDeletedRow()
+{
+    QVERIFY(zorvatel::testing::runSql(m_path,
+                                      {QStringLiteral("INSERT INTO POZNAMKY (NAZEV, TEXT) VALUES ('c', 'třetí')")}));
+    RecordSet &notes = *m_notes;
+    PlainEditor editor(notes);
+    QVERIFY(notes.refresh());
+    notes.moveNext();
+    QVERIFY(notes.deleteCurrent());
+    QCOMPARE(zorvatel::testing::notesInFile(m_path),
+             (QStringList{QStringLiteral("1:a:první"), QStringLiteral("3:c:třetí")}));
+    QVERIFY(!notes.hasCurrentRow() && !notes.eof() && !notes.bof());
+    notes.moveNext();
+    QCOMPARE(editor.name, QStringLiteral("c"));
+
+    // The last row deleted: the next move passes the end.
+    QVERIFY(notes.deleteCurrent());
+    notes.moveNext();
+    QVERIFY(notes.eof());
+    QCOMPARE(editor.name, QString());
+    notes.movePrevious();
+    QCOMPARE(editor.name, QStringLiteral("a"));
+}
+
+void TestRecordSet::findsByKeyAndReturnsToABookmark()
+{
+    RecordSet &notes = *m_notes;
+    PlainEditor editor(notes);
+    QVERIFY(notes.refresh());
+    const qint64 mark = notes.bookmark();
+    QCOMPARE(mark, 1);
+
+    notes.findKey(2);
+    QVERIFY(!notes.noMatch());
+    QCOMPARE(editor.name, QStringLiteral("b"));
+    for (const qint64 key : {qint64(99), qint64(0), qint64(-1)}) {
+        notes.findKey(key);
+        QVERIFY2(notes.noMatch(), qPrintable(QString::number(key)));
+        QCOMPARE(editor.name, QStringLiteral("b"));
+    }
+    notes.setBookmark(mark);
+    QCOMPARE(editor.name, QStringLiteral("a"));
+}
+
+void TestRecordSet::readOnlySourceNeverWrites()
+{
+    RecordSet &notes = *m_notes;
+    PlainEditor editor(notes);
+    notes.setReadOnly(true);
+    QVERIFY(notes.refresh());
+    editor.name = QStringLiteral("jen na obrazovce");
+    notes.moveNext();
+    notes.addNew();
+    editor.name = QStringLiteral("taky ne");
+    notes.moveFirst();
+    QVERIFY(!notes.deleteCurrent());
+    QCOMPARE(zorvatel::testing::notesInFile(m_path),
+             (QStringList{QStringLiteral("1:a:první"), QStringLiteral("2:b:druhá")}));
 }
 
 QTEST_GUILESS_MAIN(TestRecordSet)

@@ -39,6 +39,18 @@ bool runSql(const QString &databasePath, const QStringList &statements)
     return db != nullptr;
 }
 
+QString makeBanksFile(const QString &folder)
+{
+    const QString path = database::directoryDatabasePath(folder);
+    const bool ok = runSql(path,
+                           {QStringLiteral("CREATE TABLE BANKY (Názevbanky TEXT NOT NULL COLLATE CZECH, SKP TEXT,"
+                                           " ID INTEGER PRIMARY KEY)"),
+                            QStringLiteral("INSERT INTO BANKY VALUES ('Česká spořitelna, a.s.', '0800', 5)"),
+                            QStringLiteral("INSERT INTO BANKY VALUES ('Air Bank a.s.', '3030', 9)"),
+                            QStringLiteral("INSERT INTO BANKY VALUES ('Citibank Europe plc', '2600', 17)")});
+    return ok ? path : QString();
+}
+
 QList<StoredNote> storedNotes(const QString &path, bool *sound)
 {
     using database::Database;

@@ -21,6 +21,11 @@ bool runSql(const QString &databasePath, const QStringList &statements);
 // order, their IDs from 1; returns its path, empty on failure.
 QString makeNotesFile(const QString &folder, const QList<QPair<QString, QString>> &notes);
 
+// A table BANKY of three banks, inserted out of order (IDs 5, 9, 17 for
+// Česká spořitelna, Air Bank, Citibank), in Zorvatel.mdb in the folder;
+// returns its path, empty on failure.
+QString makeBanksFile(const QString &folder);
+
 // A note as the file holds it.
 struct StoredNote
 {
