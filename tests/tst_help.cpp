@@ -412,8 +412,10 @@ void TestHelp::aboutWindowHasItsTextsAndBlinks()
     QCOMPARE(about.blinkTimer()->interval(), 800);
     QVERIFY(about.blinkTimer()->isActive());
     QVERIFY(about.slogan()->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!about.slogan()->isVisible(), 1500);
-    QTRY_VERIFY_WITH_TIMEOUT(about.slogan()->isVisible(), 1500);
+    QVERIFY(zorvatel::testing::fireTimer(about.blinkTimer()));
+    QVERIFY(!about.slogan()->isVisible());
+    QVERIFY(zorvatel::testing::fireTimer(about.blinkTimer()));
+    QVERIFY(about.slogan()->isVisible());
 
     about.findChild<QPushButton *>(QStringLiteral("ARButton3"))->click();
     QVERIFY(!about.isVisible());

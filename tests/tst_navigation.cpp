@@ -10,6 +10,7 @@
 #include "database/RecordSet.h"
 #include "database/RecordTable.h"
 #include "directories/DirectoryWindow.h"
+#include "help/AboutWindow.h"
 #include "notes/BackupWindow.h"
 #include "notes/NotesWindow.h"
 #include "platform/CzechTexts.h"
@@ -766,7 +767,10 @@ void TestNavigation::aboutOpensOnceAndDialsTheMaker()
     QCOMPARE(about->parentWidget(), w);
     auto *slogan = about->findChild<QLabel *>(QStringLiteral("Label1"));
     QVERIFY(slogan->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!slogan->isVisible(), 1500);
+    auto *aboutWindow = qobject_cast<zorvatel::help::AboutWindow *>(about);
+    QVERIFY(aboutWindow);
+    QVERIFY(zorvatel::testing::fireTimer(aboutWindow->blinkTimer()));
+    QVERIFY(!slogan->isVisible());
     // Again: the same window, its blinking going on where it was.
     action(w, QStringLiteral("mnuAbout"))->trigger();
     QCOMPARE(m_shell->windows().find(kindNamed(QStringLiteral("frmAbout"))), about);

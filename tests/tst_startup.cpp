@@ -7,7 +7,6 @@
 #include "app/SplashWindow.h"
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -111,8 +110,6 @@ void TestStartup::logoGivesWayToSplashAfterOneSecond()
         if (name == QLatin1String("frmSplash"))
             logoOpenWhenSplashShown = m_shell->windows().isOpen(kindNamed(QStringLiteral("frmLogo")));
     });
-    QElapsedTimer clock;
-    clock.start();
     m_shell->start();
 
     QWidget *logo = m_shell->windows().find(kindNamed(QStringLiteral("frmLogo")));
@@ -123,8 +120,13 @@ void TestStartup::logoGivesWayToSplashAfterOneSecond()
     QCOMPARE(logo->size(), QSize(514, 239));
     QVERIFY(logo->windowFlags() & Qt::FramelessWindowHint);
 
-    QTRY_VERIFY_WITH_TIMEOUT(m_shell->windows().isOpen(kindNamed(QStringLiteral("frmSplash"))), 3000);
-    QVERIFY(clock.elapsed() >= 950);
+    // One second on the screen, then the splash window.
+    auto *logoWindow = qobject_cast<zorvatel::app::LogoWindow *>(logo);
+    QVERIFY(logoWindow);
+    QCOMPARE(logoWindow->timer()->interval(), 1000);
+    QVERIFY(!m_shell->windows().isOpen(kindNamed(QStringLiteral("frmSplash"))));
+    QVERIFY(zorvatel::testing::fireTimer(logoWindow->timer()));
+    QVERIFY(m_shell->windows().isOpen(kindNamed(QStringLiteral("frmSplash"))));
     QVERIFY(logoOpenWhenSplashShown);
     QCOMPARE(namesOf(m_shell->windows().openWindows()), QStringList{QStringLiteral("frmSplash")});
     QCOMPARE(closing.states.value(QStringLiteral("frmLogo")), Qt::WindowMinimized);
@@ -138,11 +140,11 @@ void TestStartup::sloganBlinks()
     QLabel *slogan = window->slogan();
     QCOMPARE(slogan->text(), QStringLiteral("Databázový a informační program s více než 100.000 údajů"));
     QCOMPARE(window->timer()->interval(), 800);
-    // Visible from 0 to 800 ms, hidden to 1600 ms, visible again to 2400 ms.
+    // Visible for 800 ms, hidden for the next 800 ms, visible again.
     QVERIFY(slogan->isVisible());
-    QTest::qWait(1200);
+    QVERIFY(zorvatel::testing::fireTimer(window->timer()));
     QVERIFY(!slogan->isVisible());
-    QTest::qWait(800);
+    QVERIFY(zorvatel::testing::fireTimer(window->timer()));
     QVERIFY(slogan->isVisible());
 }
 
@@ -192,15 +194,18 @@ void TestStartup::leaveShowsClosingLogoThenEnds()
             closing.watch(m_shell->windows().find(kindNamed(name)));
         }
     });
-    QElapsedTimer clock;
-    clock.start();
     leave->trigger();
     QVERIFY(directoryClosedFirst);
-    QVERIFY(m_shell->windows().isOpen(kindNamed(QStringLiteral("frmTerminate"))));
-    QCOMPARE(m_shell->windows().find(kindNamed(QStringLiteral("frmTerminate")))->size(), QSize(507, 234));
+    auto *terminate =
+        qobject_cast<zorvatel::app::LogoWindow *>(m_shell->windows().find(kindNamed(QStringLiteral("frmTerminate"))));
+    QVERIFY(terminate);
+    QCOMPARE(terminate->size(), QSize(507, 234));
 
-    QTRY_COMPARE_WITH_TIMEOUT(m_services->process.ends, 1, 3000);
-    QVERIFY(clock.elapsed() >= 950);
+    // One second on the screen, then the end.
+    QCOMPARE(terminate->timer()->interval(), 1000);
+    QCOMPARE(m_services->process.ends, 0);
+    QVERIFY(zorvatel::testing::fireTimer(terminate->timer()));
+    QTRY_COMPARE(m_services->process.ends, 1);
     QCOMPARE(closing.states.value(QStringLiteral("frmTerminate")), Qt::WindowNoState);
     QTest::qWait(50);
     QCOMPARE(m_services->process.ends, 1);

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QTimer>
 
 namespace zorvatel::testing {
 
@@ -135,6 +136,16 @@ QStringList pdfText(const QString &pdf)
             lines << text;
     }
     return lines;
+}
+
+bool fireTimer(QTimer *timer)
+{
+    if (!timer || !timer->isActive())
+        return false;
+    // As Qt does: a single-shot timer stops before it tells.
+    if (timer->isSingleShot())
+        timer->stop();
+    return QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
 }
 
 QProcessEnvironment privateDesktop(const QString &home)

@@ -22,6 +22,8 @@
 
 #include <functional>
 
+class QTimer;
+
 namespace zorvatel::testing {
 
 // Message boxes that are never shown: each request is recorded and answered
@@ -184,6 +186,10 @@ QStringList unnamedControls(const QWidget *window);
 // The text of a PDF file as pdftotext reads it, line by line, its empty
 // lines left out; or a line that says why it could not be read.
 QStringList pdfText(const QString &pdf);
+
+// Does what a running timer of the program does when it times out, at once
+// instead of after its interval; false when the timer is not running.
+bool fireTimer(QTimer *timer);
 
 // This process's environment with a desktop of its own under `home`: the
 // user's data and settings in home/data and home/config, nothing of the
