@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <string>
 #include <string_view>
 
@@ -40,8 +42,7 @@ public:
     // primary key k with lower <= k < upper (by strcmp).
     void prefixBounds(std::string_view prefix, std::string *lower, std::string *upper) const;
 
-    CzechCollation(const CzechCollation &) = delete;
-    CzechCollation &operator=(const CzechCollation &) = delete;
+    Q_DISABLE_COPY_MOVE(CzechCollation)
 
 private:
     CzechCollation();

@@ -66,8 +66,7 @@ public:
     static std::unique_ptr<Database> create(const QString &path, QString *error);
 
     ~Database();
-    Database(const Database &) = delete;
-    Database &operator=(const Database &) = delete;
+    Q_DISABLE_COPY_MOVE(Database)
 
     // Runs a query to its end and returns its rows; null with an error text
     // when the file is not a database or the query is wrong.

@@ -20,6 +20,7 @@ public:
     static constexpr int kept = 10;
 
     explicit NotesBackup(const QString &notesPath);
+    Q_DISABLE_COPY_MOVE(NotesBackup)
 
     // Takes a copy into the folder and removes all but the newest ten;
     // returns the copy's path, empty on failure.

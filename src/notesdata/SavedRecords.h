@@ -26,6 +26,7 @@ class SavedRecords
 {
 public:
     explicit SavedRecords(const QString &notesPath);
+    Q_DISABLE_COPY_MOVE(SavedRecords)
 
     enum class Outcome { Added, Updated, Failed };
     // Stores the record's note; *noteId is its ID.

@@ -58,6 +58,7 @@ public:
 
     explicit TextSearch(QList<Source> sources);
     ~TextSearch();
+    Q_DISABLE_COPY_MOVE(TextSearch)
 
     const QList<Source> &sources() const { return m_sources; }
     int keyColumn(int source) const;
