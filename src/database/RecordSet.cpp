@@ -6,6 +6,9 @@
 
 #include <sqlite3.h>
 
+#include <QPromise>
+#include <QtConcurrent/QtConcurrentRun>
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -41,8 +44,7 @@ RecordSet::RecordSet(QObject *parent)
 
 RecordSet::~RecordSet()
 {
-    if (m_background.valid())
-        m_background.wait();
+    m_background.waitForFinished();
 }
 
 bool RecordSet::openDatabase()
@@ -76,32 +78,27 @@ bool RecordSet::runFirstRowFirst()
         m_rows = RecordTable::empty();
         return false;
     }
-    // The rows are read on a connection of the thread's own; the first one
-    // is handed over while the others are still being read.
-    auto first = std::make_shared<std::promise<ReadResult>>();
-    std::future<ReadResult> firstRead = first->get_future();
-    m_background =
-        std::async(std::launch::async, [this, first, path = m_databaseName, sql = queryText(m_recordSource)] {
+    // The rows are read on a connection of the task's own; the first one is
+    // handed over while the others are still being read.
+    m_background = QtConcurrent::run(
+        [this, path = m_databaseName, sql = queryText(m_recordSource)](QPromise<ReadResult> &promise) {
             ReadResult all;
             bool handedOver = false;
             if (auto db = Database::open(path, Database::Options().ownConnection(), &all.error, &all.errorCode)) {
                 all.rows = db->query(sql, &all.error, [&](std::shared_ptr<const RecordTable> row) {
-                    first->set_value({std::move(row), {}, 0, false});
+                    promise.addResult(ReadResult{std::move(row), {}, 0, false});
                     handedOver = true;
                 });
                 if (!all.rows)
                     all.errorCode = db->lastErrorCode();
             }
+            promise.addResult(all);
             if (handedOver)
                 QMetaObject::invokeMethod(
                     this, [this] { readAllRows(); }, Qt::QueuedConnection);
-            else
-                first->set_value(all);
-            return all;
         });
-    ReadResult result = firstRead.get();
-    if (result.complete)
-        m_background.get();
+    ReadResult result = m_background.resultAt(0);
+    m_readingOn = !result.complete;
     m_error = result.error;
     m_errorCode = result.errorCode;
     m_rows = result.rows ? std::move(result.rows) : RecordTable::empty();
@@ -110,9 +107,10 @@ bool RecordSet::runFirstRowFirst()
 
 void RecordSet::readAllRows()
 {
-    if (!m_background.valid())
+    if (!m_readingOn)
         return;
-    ReadResult all = m_background.get();
+    m_readingOn = false;
+    ReadResult all = m_background.resultAt(1);
     m_error = all.error;
     m_errorCode = all.errorCode;
     if (all.rows) {

@@ -6,8 +6,9 @@
 #include <QObject>
 #include <QString>
 
+#include <QFuture>
+
 #include <functional>
-#include <future>
 #include <memory>
 
 namespace zorvatel::database {
@@ -242,7 +243,10 @@ private:
     bool m_adding = false;
     bool m_noMatch = false;
     QList<RowEditor *> m_editors;
-    std::future<ReadResult> m_background;
+    // The rows read off the screen thread: the first row, then all of them
+    // (or, when the read ends before a first row, its one result).
+    QFuture<ReadResult> m_background;
+    bool m_readingOn = false; // all of the rows are still to be taken from it
     std::function<QList<FieldValue>(QList<FieldValue>)> m_keepChangedEdit;
 };
 

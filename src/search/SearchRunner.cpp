@@ -1,81 +1,75 @@
 #include "search/SearchRunner.h"
 
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
+
 namespace zorvatel::search {
 
 SearchRunner::SearchRunner(SourceReader read, int limit, QObject *parent)
     : QObject(parent)
     , m_limit(limit)
 {
-    m_thread = std::thread([this, read = std::move(read)] { work(read); });
+    m_making = QtConcurrent::run([read = std::move(read)] { return std::make_shared<const TextSearch>(read()); });
+    auto *made = new QFutureWatcher<std::shared_ptr<const TextSearch>>(this);
+    connect(made, &QFutureWatcherBase::finished, this, [this, made] {
+        m_index = made->result();
+        Q_EMIT ready();
+        if (m_hasWaiting) {
+            m_hasWaiting = false;
+            start(m_waiting);
+        }
+    });
+    made->setFuture(m_making);
 }
 
 SearchRunner::~SearchRunner()
 {
-    {
-        const std::lock_guard lock(m_mutex);
-        m_stopping = true;
-    }
-    m_cancel = true;
-    m_wake.notify_all();
-    m_thread.join();
+    if (m_cancel)
+        *m_cancel = true;
+    // No task outlives the runner: a search posts to it.
+    for (QFuture<void> &search : m_searches)
+        search.waitForFinished();
+    m_making.waitForFinished();
 }
 
 void SearchRunner::search(const QString &typed)
 {
-    {
-        const std::lock_guard lock(m_mutex);
-        m_wanted = typed;
-        m_hasWanted = true;
-        ++m_serial;
+    ++m_serial;
+    if (m_cancel)
+        *m_cancel = true;
+    if (!m_index) {
+        m_waiting = typed;
+        m_hasWaiting = true;
+        return;
     }
-    m_cancel = true;
-    m_wake.notify_all();
+    start(typed);
 }
 
-std::shared_ptr<const TextSearch> SearchRunner::index() const
+void SearchRunner::start(const QString &typed)
 {
-    const std::lock_guard lock(m_mutex);
-    return m_index;
+    // A cancelled search ends at its next check; meanwhile the new one runs
+    // beside it, over the same text, which neither changes.
+    m_searches.removeIf([](const QFuture<void> &search) { return search.isFinished(); });
+    m_cancel = std::make_shared<std::atomic<bool>>(false);
+    m_searches << QtConcurrent::run([this, index = m_index, cancel = m_cancel, serial = m_serial, typed] {
+        const TextSearch::Answer answer =
+            index->find(typed, m_limit, cancel.get(), [&](const TextSearch::Answer &part) { post(serial, part); });
+        if (!*cancel)
+            post(serial, answer);
+    });
 }
 
-void SearchRunner::work(const SourceReader &read)
+void SearchRunner::post(quint64 serial, const TextSearch::Answer &answer)
 {
-    auto index = std::make_shared<const TextSearch>(read());
-    {
-        const std::lock_guard lock(m_mutex);
-        m_index = index;
-    }
+    // Parts and answers are posted; by the time they arrive, a newer search
+    // may have made them stale.
     QMetaObject::invokeMethod(
-        this, [this] { Q_EMIT ready(); }, Qt::QueuedConnection);
-
-    for (;;) {
-        QString typed;
-        quint64 serial = 0;
-        {
-            std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_stopping || m_hasWanted; });
-            if (m_stopping)
-                return;
-            typed = m_wanted;
-            serial = m_serial;
-            m_hasWanted = false;
-            m_cancel = false;
-        }
-        // Parts and answers are posted; by the time they arrive, a newer
-        // search may have made them stale.
-        const auto post = [this, serial](const TextSearch::Answer &answer) {
-            QMetaObject::invokeMethod(
-                this,
-                [this, serial, answer] {
-                    if (serial == m_serial)
-                        Q_EMIT answered(answer);
-                },
-                Qt::QueuedConnection);
-        };
-        const TextSearch::Answer answer = index->find(typed, m_limit, &m_cancel, post);
-        if (!m_cancel)
-            post(answer);
-    }
+        this,
+        [this, serial, answer] {
+            if (serial == m_serial)
+                Q_EMIT answered(answer);
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace zorvatel::search

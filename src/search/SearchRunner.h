@@ -2,21 +2,19 @@
 
 #include "search/TextSearch.h"
 
+#include <QFuture>
 #include <QObject>
 
 #include <atomic>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 namespace zorvatel::search {
 
-// Runs text searches in a thread of its own, so that typing never waits:
-// a search asked for while another runs cancels that one, and only the
-// newest is answered. The searched text is made in the same thread first,
-// from sources that a given function reads there.
+// Runs text searches off the screen thread, so that typing never waits: a
+// search asked for while another runs cancels that one, and only the
+// newest is answered. The searched text is made first, off the screen
+// thread too, from sources that a given function reads there.
 class SearchRunner : public QObject
 {
     Q_OBJECT
@@ -27,6 +25,7 @@ public:
     // Starts reading the sources at once.
     explicit SearchRunner(SourceReader read, int limit, QObject *parent = nullptr);
     ~SearchRunner() override;
+    Q_DISABLE_COPY_MOVE(SearchRunner)
 
     // Asks for a search; its answers come with answered(), parts first.
     // Answers of an earlier search that arrive after it are dropped.
@@ -34,7 +33,7 @@ public:
 
     // The searched text, once made (null before): for showing the rows of
     // an answer.
-    std::shared_ptr<const TextSearch> index() const;
+    std::shared_ptr<const TextSearch> index() const { return m_index; }
 
 Q_SIGNALS:
     // The sources have been read and the text made.
@@ -42,18 +41,19 @@ Q_SIGNALS:
     void answered(const zorvatel::search::TextSearch::Answer &answer);
 
 private:
-    void work(const SourceReader &read);
+    void start(const QString &typed);
+    // Hands an answer over on the screen thread, unless a newer search has
+    // been asked for meanwhile.
+    void post(quint64 serial, const TextSearch::Answer &answer);
 
     const int m_limit;
-    mutable std::mutex m_mutex;
-    std::condition_variable m_wake;
+    QFuture<std::shared_ptr<const TextSearch>> m_making;
     std::shared_ptr<const TextSearch> m_index;
-    QString m_wanted;
-    std::atomic<quint64> m_serial{0}; // of the newest search asked for
-    bool m_hasWanted = false;
-    bool m_stopping = false;
-    std::atomic<bool> m_cancel{false};
-    std::thread m_thread;
+    QList<QFuture<void>> m_searches;             // those that may still run
+    std::shared_ptr<std::atomic<bool>> m_cancel; // the newest search's
+    QString m_waiting;                           // asked for before the text was made
+    bool m_hasWaiting = false;
+    quint64 m_serial = 0; // of the newest search asked for
 };
 
 } // namespace zorvatel::search
