@@ -5,6 +5,7 @@
 #include "directories/DirectoryWindow.h"
 #include "directories/RecordText.h"
 #include "notes/NotePrintout.h"
+#include "notes/NotesTexts.h"
 #include "notes/NotesWindow.h"
 #include "notesdata/SavedRecords.h"
 #include "platform/Clock.h"
@@ -72,7 +73,7 @@ void SavedRecordRoutes::saveRecord(directories::DirectoryWindow &window)
         break;
     case notesdata::SavedRecords::Outcome::Failed:
         tell(QStringLiteral("Záznam se nepodařilo uložit: ")
-                 + notes::failureReason(saved.lastFailure(), saved.lastError()),
+                 + notes::texts::failureReason(saved.lastFailure(), saved.lastError()),
              platform::MessageIcon::Exclamation);
         return;
     }

@@ -1,6 +1,7 @@
 #include "notes/BackupWindow.h"
 
 #include "database/FileLocations.h"
+#include "notes/NotesTexts.h"
 #include "notes/NotesWindow.h"
 #include "notesdata/NotesBackup.h"
 #include "platform/Clock.h"
@@ -23,7 +24,6 @@ namespace zorvatel::notes {
 
 namespace {
 
-const QString caption = QStringLiteral("Zorvatel záloha databáze");
 const QString folderSetting = QStringLiteral("zalohy/slozka");
 
 QString shownTime(const QDateTime &time)
@@ -37,30 +37,30 @@ BackupWindow::BackupWindow(const platform::Services &services, QWidget *parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_services(services)
 {
-    setWindowTitle(caption);
+    setWindowTitle(texts::backupCaption());
     setFont(platform::designedFont(platform::msSansSerif(), 8.25));
     auto *grid = new QGridLayout(this);
 
-    auto *folderLabel = new QLabel(QStringLiteral("Zálohy poznámek se ukládají do &složky:"), this);
+    auto *folderLabel = new QLabel(texts::folderLabel(), this);
     m_folder = new QLineEdit(this);
     m_folder->setObjectName(QStringLiteral("txtSlozka"));
     m_folder->setReadOnly(true);
-    m_folder->setAccessibleName(QStringLiteral("Složka záloh"));
+    m_folder->setAccessibleName(texts::folderBox());
     m_folder->setMinimumWidth(320);
     folderLabel->setBuddy(m_folder);
-    auto *change = new QPushButton(QStringLiteral("&Změnit složku..."), this);
+    auto *change = new QPushButton(texts::changeFolderButton(), this);
     change->setObjectName(QStringLiteral("cmdSlozka"));
-    auto *backUpButton = new QPushButton(QStringLiteral("Zá&lohovat nyní"), this);
+    auto *backUpButton = new QPushButton(texts::backUpButton(), this);
     backUpButton->setObjectName(QStringLiteral("cmdZalohovat"));
 
-    auto *copiesLabel = new QLabel(QStringLiteral("&Uložené zálohy (nejnovější nahoře):"), this);
+    auto *copiesLabel = new QLabel(texts::copiesLabel(), this);
     m_copies = new QListWidget(this);
     m_copies->setObjectName(QStringLiteral("lstZalohy"));
-    m_copies->setAccessibleName(QStringLiteral("Uložené zálohy"));
+    m_copies->setAccessibleName(texts::copiesList());
     copiesLabel->setBuddy(m_copies);
-    m_restore = new QPushButton(QStringLiteral("&Obnovit vybranou zálohu..."), this);
+    m_restore = new QPushButton(texts::restoreButton(), this);
     m_restore->setObjectName(QStringLiteral("cmdObnovit"));
-    auto *close = new QPushButton(QStringLiteral("&Zavřít"), this);
+    auto *close = new QPushButton(texts::closeButton(), this);
     close->setObjectName(QStringLiteral("cmdZavrit"));
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("lblStav"));
@@ -113,7 +113,7 @@ QString BackupWindow::notesPath() const
 void BackupWindow::showFolder()
 {
     const QString current = folder();
-    m_folder->setText(current.isEmpty() ? QStringLiteral("(zatím nevybrána)") : QDir::toNativeSeparators(current));
+    m_folder->setText(current.isEmpty() ? texts::noFolderYet() : QDir::toNativeSeparators(current));
     m_copies->clear();
     if (!current.isEmpty()) {
         for (const QString &copy : notesdata::NotesBackup::copies(current)) {
@@ -134,8 +134,9 @@ void BackupWindow::tell(const QString &text)
 void BackupWindow::tellFailed(const QString &what, const notesdata::NotesBackup &backup)
 {
     m_services.messageBoxes->show(this,
-                                  {what + failureReason(backup.lastFailure(), backup.lastError()), caption,
-                                   platform::MessageIcon::Exclamation, platform::MessageButtons::Ok});
+                                  {what + texts::failureReason(backup.lastFailure(), backup.lastError()),
+                                   texts::backupCaption(), platform::MessageIcon::Exclamation,
+                                   platform::MessageButtons::Ok});
 }
 
 void BackupWindow::changeFolder()
@@ -143,8 +144,7 @@ void BackupWindow::changeFolder()
     if (!m_services.folderChooser || !m_services.settings)
         return;
     const QString start = folder().isEmpty() ? QDir::homePath() : folder();
-    const QString chosen =
-        m_services.folderChooser->chooseFolder(this, QStringLiteral("Složka pro zálohy poznámek"), start);
+    const QString chosen = m_services.folderChooser->chooseFolder(this, texts::chooseFolderTitle(), start);
     if (chosen.isEmpty())
         return;
     m_services.settings->setValue(folderSetting, chosen);
@@ -164,12 +164,12 @@ void BackupWindow::backUp()
     notesdata::NotesBackup backup(notesPath());
     const QString copy = backup.backUp(target, m_services.clock->now());
     if (copy.isEmpty()) {
-        tellFailed(QStringLiteral("Zálohu se nepodařilo uložit: "), backup);
+        tellFailed(texts::backupFailed(), backup);
         return;
     }
     showFolder();
     m_copies->setCurrentRow(0);
-    tell(QStringLiteral("Záloha je uložena v souboru %1.").arg(QFileInfo(copy).fileName()));
+    tell(texts::backedUp(QFileInfo(copy).fileName()));
 }
 
 void BackupWindow::restoreSelected()
@@ -178,24 +178,21 @@ void BackupWindow::restoreSelected()
     if (!item || !m_services.clock)
         return;
     const QString copy = item->data(Qt::UserRole).toString();
-    const platform::MessageAnswer answer = m_services.messageBoxes->show(
-        this,
-        {QStringLiteral("Obnovit poznámky ze zálohy z %1? Současné poznámky se předtím uloží jako zvláštní "
-                        "záloha.")
-             .arg(item->text()),
-         caption, platform::MessageIcon::Question, platform::MessageButtons::OkCancel});
+    const platform::MessageAnswer answer =
+        m_services.messageBoxes->show(this,
+                                      {texts::restoreQuestion(item->text()), texts::backupCaption(),
+                                       platform::MessageIcon::Question, platform::MessageButtons::OkCancel});
     if (answer != platform::MessageAnswer::Ok)
         return;
     Q_EMIT aboutToCopy();
     notesdata::NotesBackup backup(notesPath());
     const QString kept = backup.restore(copy, folder(), m_services.clock->now());
     if (kept.isEmpty()) {
-        tellFailed(QStringLiteral("Zálohu se nepodařilo obnovit: "), backup);
+        tellFailed(texts::restoreFailed(), backup);
         return;
     }
     Q_EMIT restored();
-    tell(QStringLiteral("Poznámky jsou obnoveny ze zálohy z %1. Předchozí poznámky jsou uloženy v souboru %2.")
-             .arg(item->text(), QFileInfo(kept).fileName()));
+    tell(texts::restored(item->text(), QFileInfo(kept).fileName()));
 }
 
 } // namespace zorvatel::notes

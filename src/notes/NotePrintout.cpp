@@ -1,14 +1,14 @@
 #include "notes/NotePrintout.h"
 
+#include "notes/NotesTexts.h"
 #include "platform/PrintedPage.h"
 
 namespace zorvatel::notes {
 
 bool printNote(platform::Printer &printer, const QString &name, const QString &text)
 {
-    return platform::PrintedPage::print(
-        printer, QStringLiteral("Zorvatel - poznámka"),
-        {{QStringLiteral("Název : "), name, false}, {QStringLiteral("Text : "), text, false}});
+    return platform::PrintedPage::print(printer, texts::printHeading(),
+                                        {{texts::printedName(), name, false}, {texts::printedText(), text, false}});
 }
 
 QString dateStamp(const QDate &date)

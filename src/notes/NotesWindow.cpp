@@ -4,6 +4,7 @@
 #include "database/RecordSet.h"
 #include "database/RecordTable.h"
 #include "notes/NotePrintout.h"
+#include "notes/NotesTexts.h"
 #include "notesdata/NotesSchema.h"
 #include "platform/Beeper.h"
 #include "platform/Clock.h"
@@ -30,40 +31,9 @@ using Schema = notesdata::NotesSchema;
 
 namespace {
 
-const QString caption = QStringLiteral("Zorvatel správa vlastních poznámek");
-const QString jumpPrompt = QStringLiteral("Vyberte dle názvu poznámky");
-const QString changedElsewhereSuffix = QStringLiteral(" (změněno jinde)");
-
-} // namespace
-
-QString failureReason(database::Failure failure, const QString &error)
-{
-    using Failure = database::Failure;
-    switch (failure) {
-    case Failure::Missing:
-        return QStringLiteral("soubor poznámek neexistuje nebo ho nelze otevřít.");
-    case Failure::NotADatabase:
-        return QStringLiteral("soubor poznámek není databáze.");
-    case Failure::NoTable:
-        return QStringLiteral("v souboru poznámek chybí tabulka poznámek.");
-    case Failure::Busy:
-        return QStringLiteral("soubor poznámek právě používá jiný program.");
-    case Failure::ReadOnly:
-        return QStringLiteral("soubor poznámek je jen pro čtení.");
-    case Failure::DiskFull:
-        return QStringLiteral("na disku není místo.");
-    case Failure::None:
-    case Failure::Other:
-        break;
-    }
-    return QStringLiteral("chyba databáze (%1).").arg(error);
-}
-
-namespace {
-
 QString reason(const database::RecordSet &notes)
 {
-    return failureReason(notes.lastFailure(), notes.lastError());
+    return texts::failureReason(notes.lastFailure(), notes.lastError());
 }
 
 } // namespace
@@ -73,7 +43,7 @@ NotesWindow::NotesWindow(const platform::Services &services, QWidget *parent)
     , m_services(services)
 {
     const platform::Twips twips = platform::Twips::forWidget(nullptr);
-    setWindowTitle(caption);
+    setWindowTitle(texts::notesCaption());
     setFont(platform::designedFont(platform::msSansSerif(), 8.25));
     setFixedSize(twips.toPixels(5190, 5580));
 
@@ -81,7 +51,7 @@ NotesWindow::NotesWindow(const platform::Services &services, QWidget *parent)
     picture.name = QStringLiteral("Image1");
     picture.resource = QStringLiteral(":/zorvatel/notes.png");
     picture.box = QRectF(0, 0, 1410, 1275);
-    widgets::addPicture(this, picture, twips)->setAccessibleName(QStringLiteral("Poznámky"));
+    widgets::addPicture(this, picture, twips)->setAccessibleName(texts::notesPicture());
 
     const auto label = [&](const char *name, const QString &text, double left, double top, double width) {
         auto *l = new QLabel(text, this);
@@ -99,7 +69,7 @@ NotesWindow::NotesWindow(const platform::Services &services, QWidget *parent)
     m_notes->setRowsInBackground(true);
     m_boxes = new widgets::BoundBoxes(m_notes, this);
 
-    QLabel *jumpLabel = label("Label1", QStringLiteral("Přejít k poznámce..."), 1680, 240, 1425);
+    QLabel *jumpLabel = label("Label1", texts::jumpLabel(), 1680, 240, 1425);
     m_jump = new QComboBox(this);
     m_jump->setObjectName(QStringLiteral("DBCombo1"));
     m_jump->setEditable(true);
@@ -108,12 +78,12 @@ NotesWindow::NotesWindow(const platform::Services &services, QWidget *parent)
     // The box keeps its designed width: measuring every note's name for it
     // would cost a moment per thousand notes.
     m_jump->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_jump->setAccessibleName(QStringLiteral("Přejít k poznámce"));
+    m_jump->setAccessibleName(texts::jumpList());
     m_entries = new widgets::DataListModel(this);
     m_entries->setSource(m_notes, QString(Schema::name), QString(Schema::id));
     m_jump->setModel(m_entries);
     m_jump->setCurrentIndex(-1);
-    m_jump->setEditText(jumpPrompt);
+    m_jump->setEditText(texts::jumpPrompt());
     twips.place(m_jump, 1680, 600, 3375, 315);
     jumpLabel->setBuddy(m_jump);
     // The list follows the notes; what its field shows stays.
@@ -124,17 +94,17 @@ NotesWindow::NotesWindow(const platform::Services &services, QWidget *parent)
     m_jump->installEventFilter(this);
     m_jump->lineEdit()->installEventFilter(this);
 
-    QLabel *nameLabel = label("Label2", QStringLiteral("Název poznámky"), 1680, 1320, 1230);
+    QLabel *nameLabel = label("Label2", texts::nameLabel(), 1680, 1320, 1230);
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("Text1"));
-    m_name->setAccessibleName(QStringLiteral("Název poznámky"));
+    m_name->setAccessibleName(texts::nameLabel());
     twips.place(m_name, 120, 1680, 4935, 285);
     nameLabel->setBuddy(m_name);
 
-    QLabel *textLabel = label("Label3", QStringLiteral("Text poznámky"), 1680, 2160, 1080);
+    QLabel *textLabel = label("Label3", texts::textLabel(), 1680, 2160, 1080);
     m_text = new QPlainTextEdit(this);
     m_text->setObjectName(QStringLiteral("Text2"));
-    m_text->setAccessibleName(QStringLiteral("Text poznámky"));
+    m_text->setAccessibleName(texts::textLabel());
     m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_text->setTabChangesFocus(true);
     m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -153,19 +123,19 @@ NotesWindow::NotesWindow(const platform::Services &services, QWidget *parent)
         connect(b, &QPushButton::clicked, this, command);
         return b;
     };
-    QPushButton *addButton = button("ARButton1", QStringLiteral("Přidat"), 120, 1095, &NotesWindow::add);
-    QPushButton *removeButton = button("ARButton2", QStringLiteral("&Odstanit"), 1320, 1095, &NotesWindow::remove);
-    QPushButton *previousButton = button("ARButton3", QStringLiteral("<"), 2640, 495, &NotesWindow::previous);
-    previousButton->setToolTip(QStringLiteral("Předchozí záznam"));
+    QPushButton *addButton = button("ARButton1", texts::addButton(), 120, 1095, &NotesWindow::add);
+    QPushButton *removeButton = button("ARButton2", texts::removeButton(), 1320, 1095, &NotesWindow::remove);
+    QPushButton *previousButton = button("ARButton3", texts::previousButton(), 2640, 495, &NotesWindow::previous);
+    previousButton->setToolTip(texts::previousTip());
     previousButton->setAccessibleName(previousButton->toolTip());
-    QPushButton *nextButton = button("ARButton4", QStringLiteral(">"), 3240, 495, &NotesWindow::next);
-    nextButton->setToolTip(QStringLiteral("Následující záznam"));
+    QPushButton *nextButton = button("ARButton4", texts::nextButton(), 3240, 495, &NotesWindow::next);
+    nextButton->setToolTip(texts::nextTip());
     nextButton->setAccessibleName(nextButton->toolTip());
-    QPushButton *dateButton = button("ARButton5", QStringLiteral("&Datum"), 3960, 1095, &NotesWindow::stampDate);
+    QPushButton *dateButton = button("ARButton5", texts::dateButton(), 3960, 1095, &NotesWindow::stampDate);
 
     auto *print = new widgets::ArButton(QIcon(QStringLiteral(":/zorvatel/printer.png")), this);
     print->setObjectName(QStringLiteral("ARButton6"));
-    print->setToolTip(QStringLiteral("Vytisknout poznámku"));
+    print->setToolTip(texts::printTip());
     print->setAccessibleName(print->toolTip());
     twips.place(print, 4440, 0, 615, 495);
     print->setIconSize(QSize(24, 23));
@@ -188,7 +158,7 @@ NotesWindow::NotesWindow(const platform::Services &services, QWidget *parent)
     m_notes->setKeepChangedEdit([](QList<database::FieldValue> values) {
         for (database::FieldValue &value : values) {
             if (value.column == Schema::name)
-                value.value += changedElsewhereSuffix;
+                value.value += texts::changedElsewhereSuffix();
         }
         return values;
     });
@@ -229,9 +199,8 @@ void NotesWindow::load()
         // Written into such a table, a note would be lost on the way.
         showEditable();
         m_services.messageBoxes->show(this,
-                                      {QStringLiteral("Poznámky nelze otevřít: tabulka poznámek má jiné "
-                                                      "sloupce, než program zná."),
-                                       caption, platform::MessageIcon::Exclamation, platform::MessageButtons::Ok});
+                                      {texts::unknownColumns(), texts::notesCaption(),
+                                       platform::MessageIcon::Exclamation, platform::MessageButtons::Ok});
         return;
     }
     keepJumpText();
@@ -250,7 +219,7 @@ void NotesWindow::showEditable()
 
 void NotesWindow::keepJumpText()
 {
-    const QString shown = m_jumpText.isEmpty() ? jumpPrompt : m_jumpText;
+    const QString shown = m_jumpText.isEmpty() ? texts::jumpPrompt() : m_jumpText;
     m_jump->setCurrentIndex(-1);
     m_jump->setEditText(shown);
 }
@@ -259,11 +228,9 @@ void NotesWindow::tellStoreFailed()
 {
     if (m_quiet)
         return;
-    m_services.messageBoxes->show(
-        this,
-        {QStringLiteral("Poznámku se nepodařilo uložit: ") + reason(*m_notes)
-             + QStringLiteral("\nZměny zůstávají v okně a uloží se, až přejdete na jinou poznámku."),
-         caption, platform::MessageIcon::Exclamation, platform::MessageButtons::Ok});
+    m_services.messageBoxes->show(this,
+                                  {texts::storeFailed(reason(*m_notes)), texts::notesCaption(),
+                                   platform::MessageIcon::Exclamation, platform::MessageButtons::Ok});
 }
 
 void NotesWindow::tellKeptAsNew(qint64 key, qint64 newKey)
@@ -271,20 +238,16 @@ void NotesWindow::tellKeptAsNew(qint64 key, qint64 newKey)
     const QString kept = m_notes->fieldOfKey(newKey, QString(Schema::name));
     const QString other = m_notes->fieldOfKey(key, QString(Schema::name));
     const QString text = other.isEmpty() && m_notes->fieldOfKey(key, QString(Schema::id)).isEmpty()
-        ? QStringLiteral("Poznámku mezitím odstranil jiný program. Co jste napsali, je uloženo jako nová "
-                         "poznámka „%1“.")
-              .arg(kept)
-        : QStringLiteral("Poznámku „%1“ mezitím změnil jiný program a jeho změny zůstaly. Co jste napsali vy, je "
-                         "uloženo jako nová poznámka „%2“.")
-              .arg(other, kept);
-    m_services.messageBoxes->show(this,
-                                  {text, caption, platform::MessageIcon::Exclamation, platform::MessageButtons::Ok});
+        ? texts::keptAfterDelete(kept)
+        : texts::keptAfterChange(other, kept);
+    m_services.messageBoxes->show(
+        this, {text, texts::notesCaption(), platform::MessageIcon::Exclamation, platform::MessageButtons::Ok});
 }
 
 void NotesWindow::tellOpenFailed()
 {
     m_services.messageBoxes->show(this,
-                                  {QStringLiteral("Poznámky nelze otevřít: ") + reason(*m_notes), caption,
+                                  {texts::openFailed(reason(*m_notes)), texts::notesCaption(),
                                    platform::MessageIcon::Exclamation, platform::MessageButtons::Ok});
 }
 
@@ -307,9 +270,7 @@ void NotesWindow::add()
     if (!usable())
         return;
     const platform::MessageAnswer answer = m_services.messageBoxes->show(
-        this,
-        {QStringLiteral("Zapište novou poznámku a klikněte na tlačítko vlevo."),
-         QStringLiteral("Zorvatel přidání záznamu"), platform::MessageIcon::None, platform::MessageButtons::OkCancel});
+        this, {texts::addPrompt(), texts::addTitle(), platform::MessageIcon::None, platform::MessageButtons::OkCancel});
     if (answer != platform::MessageAnswer::Ok)
         return;
     m_name->setFocus();
@@ -320,10 +281,10 @@ void NotesWindow::remove()
 {
     if (!usable())
         return;
-    const platform::MessageAnswer answer = m_services.messageBoxes->show(
-        this,
-        {QStringLiteral("Opravdu se má tento záznam odstranit ?"), QStringLiteral("Zorvatel odstranění záznamu"),
-         platform::MessageIcon::None, platform::MessageButtons::OkCancel});
+    const platform::MessageAnswer answer =
+        m_services.messageBoxes->show(this,
+                                      {texts::removeQuestion(), texts::removeTitle(), platform::MessageIcon::None,
+                                       platform::MessageButtons::OkCancel});
     if (answer != platform::MessageAnswer::Ok)
         return;
     // A note still being added was never stored: it is only dropped.
@@ -339,13 +300,10 @@ void NotesWindow::remove()
     case database::RecordSet::DeleteOutcome::ChangedElsewhere: {
         // Its new content is shown before the user decides.
         m_notes->requery();
-        const platform::MessageAnswer again = m_services.messageBoxes->show(
-            this,
-            {QStringLiteral("Poznámku „%1“ mezitím změnil jiný program; okno teď ukazuje její nový obsah. "
-                            "Má se i tak odstranit?")
-                 .arg(name),
-             QStringLiteral("Zorvatel odstranění záznamu"), platform::MessageIcon::None,
-             platform::MessageButtons::OkCancel});
+        const platform::MessageAnswer again =
+            m_services.messageBoxes->show(this,
+                                          {texts::removeChangedElsewhere(name), texts::removeTitle(),
+                                           platform::MessageIcon::None, platform::MessageButtons::OkCancel});
         if (again == platform::MessageAnswer::Ok && m_notes->deleteCurrent())
             m_notes->moveNext();
         break;
@@ -407,13 +365,11 @@ bool NotesWindow::storeBeforeLeaving()
     while (!m_notes->storePendingEdits()) {
         show();
         raise();
-        const QString name = m_name->text().isEmpty() ? QStringLiteral("(bez názvu)") : m_name->text();
+        const QString name = m_name->text().isEmpty() ? texts::unnamed() : m_name->text();
         const platform::MessageAnswer answer = m_services.messageBoxes->show(
             this,
-            {QStringLiteral("Poznámku „%1“ se nepodařilo uložit: %2\nZkusit ji uložit znovu, pokračovat bez "
-                            "uložení (úprava se ztratí), nebo zůstat v programu (Storno)?")
-                 .arg(name, reason(*m_notes)),
-             caption, platform::MessageIcon::Exclamation, platform::MessageButtons::RetryDiscardCancel});
+            {texts::storeBeforeLeaving(name, reason(*m_notes)), texts::notesCaption(),
+             platform::MessageIcon::Exclamation, platform::MessageButtons::RetryDiscardCancel});
         if (answer == platform::MessageAnswer::Discard) {
             m_notes->discardEdits();
             return true;
@@ -429,7 +385,7 @@ QString NotesWindow::storeWithoutAsking()
     const QScopedValueRollback<bool> quiet(m_quiet, true);
     if (!m_notes->isOpen() || m_notes->storePendingEdits())
         return {};
-    const QString failed = QStringLiteral("„%1“: %2").arg(m_name->text(), reason(*m_notes));
+    const QString failed = texts::lostNote(m_name->text(), reason(*m_notes));
     m_notes->discardEdits();
     return failed;
 }

@@ -21,9 +21,6 @@ class DataListModel;
 
 namespace zorvatel::notes {
 
-// Why the notes file could not be read or written, in the user's words.
-QString failureReason(database::Failure failure, const QString &error);
-
 // The user's own notes, one at a time, over the table POZNAMKY of the notes
 // file beside the program. What the user types is stored when another note
 // is shown and when the window closes; a write that fails keeps the edit on
