@@ -1,5 +1,6 @@
 #include "app/LogoWindow.h"
 
+#include "app/AppTexts.h"
 #include "platform/Twips.h"
 #include "widgets/WindowKit.h"
 
@@ -25,7 +26,7 @@ LogoWindow::LogoWindow(const Design &design, QWidget *parent)
     , m_timer(new QTimer(this))
 {
     const platform::Twips twips = platform::Twips::forWidget(nullptr);
-    setWindowTitle(QStringLiteral("Zorvatel"));
+    setWindowTitle(texts::productName());
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
@@ -38,7 +39,7 @@ LogoWindow::LogoWindow(const Design &design, QWidget *parent)
     auto *image = new QLabel(this);
     image->setObjectName(QStringLiteral("Image1"));
     image->setPixmap(QPixmap(QStringLiteral(":/zorvatel/logo.png")));
-    image->setAccessibleName(QStringLiteral("K.R.T. software"));
+    image->setAccessibleName(texts::makerLogo());
     twips.place(image, 0, 0, 7650, 3510);
     image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 

@@ -1,5 +1,6 @@
 #include "app/Routes.h"
 
+#include "app/AppTexts.h"
 #include "app/SavedRecordRoutes.h"
 #include "app/Switching.h"
 #include "directories/DirectoryWindow.h"
@@ -20,8 +21,7 @@ void showHelpFile(const platform::Services &services, QWidget &window, platform:
         // The two messages differ in the capital N.
         services.messageBoxes->show(
             &window,
-            {command == platform::HelpViewer::Command::Contents ? QStringLiteral("Nemohu zobrazit soubor Nápovědy.")
-                                                                : QStringLiteral("Nemohu zobrazit soubor nápovědy."),
+            {command == platform::HelpViewer::Command::Contents ? texts::noHelpForContents() : texts::noHelpForIndex(),
              window.windowTitle(), platform::MessageIcon::Information, platform::MessageButtons::Ok});
         return;
     }

@@ -1,5 +1,6 @@
 #include "app/SavedRecordRoutes.h"
 
+#include "app/AppTexts.h"
 #include "database/FileLocations.h"
 #include "database/RecordSet.h"
 #include "directories/DirectoryWindow.h"
@@ -43,12 +44,11 @@ QString SavedRecordRoutes::notesPath() const
 void SavedRecordRoutes::saveRecord(directories::DirectoryWindow &window)
 {
     const auto tell = [&](const QString &text, platform::MessageIcon icon) {
-        m_services.messageBoxes->show(
-            &window, {text, QStringLiteral("Zorvatel uložení záznamu"), icon, platform::MessageButtons::Ok});
+        m_services.messageBoxes->show(&window, {text, texts::saveRecordTitle(), icon, platform::MessageButtons::Ok});
     };
     const qint64 key = window.detailSource()->bookmark();
     if (key <= 0) {
-        tell(QStringLiteral("Není zobrazen žádný záznam, který by šlo uložit."), platform::MessageIcon::Information);
+        tell(texts::noRecordToSave(), platform::MessageIcon::Information);
         return;
     }
     // What the notes window holds goes first, so that the saved note is
@@ -66,14 +66,13 @@ void SavedRecordRoutes::saveRecord(directories::DirectoryWindow &window)
     notesdata::SavedRecords saved(notesPath());
     switch (saved.save(record, nullptr)) {
     case notesdata::SavedRecords::Outcome::Added:
-        tell(QStringLiteral("Záznam je uložen mezi poznámky."), platform::MessageIcon::Information);
+        tell(texts::recordSaved(), platform::MessageIcon::Information);
         break;
     case notesdata::SavedRecords::Outcome::Updated:
-        tell(QStringLiteral("Uložený záznam je v poznámkách aktualizován."), platform::MessageIcon::Information);
+        tell(texts::savedRecordUpdated(), platform::MessageIcon::Information);
         break;
     case notesdata::SavedRecords::Outcome::Failed:
-        tell(QStringLiteral("Záznam se nepodařilo uložit: ")
-                 + notes::texts::failureReason(saved.lastFailure(), saved.lastError()),
+        tell(texts::recordNotSaved() + notes::texts::failureReason(saved.lastFailure(), saved.lastError()),
              platform::MessageIcon::Exclamation);
         return;
     }
@@ -86,9 +85,8 @@ void SavedRecordRoutes::showSavedRecords(directories::DirectoryWindow &window)
     const qint64 id = notesdata::SavedRecords(notesPath()).lastSaved();
     if (id <= 0) {
         m_services.messageBoxes->show(&window,
-                                      {QStringLiteral("Zatím není uložen žádný záznam."),
-                                       QStringLiteral("Zorvatel uložené záznamy"), platform::MessageIcon::Information,
-                                       platform::MessageButtons::Ok});
+                                      {texts::nothingSavedYet(), texts::savedRecordsTitle(),
+                                       platform::MessageIcon::Information, platform::MessageButtons::Ok});
         return;
     }
     if (auto *notes = qobject_cast<notes::NotesWindow *>(&m_windows.show(WindowKind::Notes, &window)))

@@ -1,5 +1,6 @@
 #include "app/Switching.h"
 
+#include "app/AppTexts.h"
 #include "app/ChooserWindow.h"
 #include "directories/Catalogue.h"
 #include "directories/DirectoryWindow.h"
@@ -30,9 +31,8 @@ void Switching::switchFrom(directories::DirectoryWindow &window, const MenuItem 
         return;
     if (*item.target == window.directory().id) {
         m_services.messageBoxes->show(&window,
-                                      {QStringLiteral("Momentálně se nacházíte v databázi ") + item.caption,
-                                       QStringLiteral("Zorvatel - upozornění"), platform::MessageIcon::Information,
-                                       platform::MessageButtons::Ok});
+                                      {texts::alreadyThere() + item.caption, texts::noticeTitle(),
+                                       platform::MessageIcon::Information, platform::MessageButtons::Ok});
         return;
     }
     switchTo(window, *item.target);
@@ -95,9 +95,8 @@ void Switching::openChosen()
     }
     if (!chosen) {
         m_services.messageBoxes->show(box,
-                                      {QStringLiteral("Není vybrána žádná databáze"),
-                                       QStringLiteral("Zorvatel upozornění"), platform::MessageIcon::Exclamation,
-                                       platform::MessageButtons::Ok});
+                                      {texts::nothingChosen(), texts::chooserNoticeTitle(),
+                                       platform::MessageIcon::Exclamation, platform::MessageButtons::Ok});
         return;
     }
 

@@ -1,5 +1,6 @@
 #include "app/WindowFactory.h"
 
+#include "app/AppTexts.h"
 #include "app/ChooserWindow.h"
 #include "app/LogoWindow.h"
 #include "app/PauseWindow.h"
@@ -143,12 +144,9 @@ QWidget *WindowFactory::createDirectoryWindow(DirectoryId id)
             m_services.launcher->openWebPage(page);
         } else if (!address.trimmed().isEmpty()) {
             // Only web pages open from a record: no files, shares or scripts.
-            m_services.messageBoxes->show(
-                window,
-                {QStringLiteral("Adresu „%1“ program neotevře: otevírá jen internetové stránky (http a https).")
-                     .arg(address.trimmed()),
-                 QStringLiteral("Zorvatel - upozornění"), platform::MessageIcon::Information,
-                 platform::MessageButtons::Ok});
+            m_services.messageBoxes->show(window,
+                                          {texts::notAWebPage().arg(address.trimmed()), texts::noticeTitle(),
+                                           platform::MessageIcon::Information, platform::MessageButtons::Ok});
         }
     });
     return window;
