@@ -19,8 +19,6 @@
 #include "directories/Catalogue.h"
 #include "directories/DirectoryWindow.h"
 #include "notes/NotesWindow.h"
-#include "platform/Beeper.h"
-#include "platform/Clock.h"
 #include "platform/HelpFile.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Services.h"

@@ -14,11 +14,8 @@
 #include "app/Shell.h"
 #include "directories/Catalogue.h"
 #include "directories/DirectoryWindow.h"
-#include "platform/Beeper.h"
 #include "platform/CzechTexts.h"
-#include "platform/HelpFile.h"
 #include "platform/MessageBoxes.h"
-#include "platform/ProcessControl.h"
 #include "platform/Services.h"
 
 #include <QAbstractButton>

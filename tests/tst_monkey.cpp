@@ -12,7 +12,6 @@
 #include "TestSupport.h"
 
 #include "database/Database.h"
-#include "database/FileLocations.h"
 #include "database/RecordTable.h"
 
 #include <QDir>

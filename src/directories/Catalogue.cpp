@@ -1,6 +1,5 @@
 #include "directories/Catalogue.h"
 
-#include <QRegularExpression>
 
 namespace zorvatel::directories {
 

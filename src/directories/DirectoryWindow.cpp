@@ -7,7 +7,6 @@
 #include "directories/RecordPrintout.h"
 #include "directories/RecordText.h"
 #include "directories/WindowParts.h"
-#include "platform/Fonts.h"
 #include "platform/HelpFile.h"
 #include "platform/Services.h"
 #include "widgets/BoundBoxes.h"

@@ -6,7 +6,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
-#include <QTextDocument>
 #include <QWidget>
 
 namespace zorvatel::widgets {
