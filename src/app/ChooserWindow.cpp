@@ -26,14 +26,14 @@ const directories::DirectoryId offered[] = {directories::DirectoryId::Ministerst
 
 QString ChooserWindow::initialText()
 {
-    return texts::choosePrompt();
+    return texts::choosePrompt;
 }
 
 ChooserWindow::ChooserWindow(platform::Beeper *beeper, QWidget *parent)
     : QWidget(parent, widgets::borderlessWindow)
 {
     const platform::Twips twips = platform::Twips::forWidget(nullptr);
-    setWindowTitle(texts::chooserTitle());
+    setWindowTitle(texts::chooserTitle);
     resize(twips.toPixels(6150, 5700));
 
     auto *frame = new QGroupBox(this);
@@ -47,7 +47,7 @@ ChooserWindow::ChooserWindow(platform::Beeper *beeper, QWidget *parent)
     widgets::addPicture(frame, picture, twips);
 
     widgets::ShadowedHeadingDesign design;
-    design.caption = texts::productName();
+    design.caption = texts::productName;
     design.font = platform::designedFont(platform::msSansSerif(), 24, true);
     design.textAt = {1750, 430};
     design.shadowAt = {1800, 480};
@@ -62,15 +62,15 @@ ChooserWindow::ChooserWindow(platform::Beeper *beeper, QWidget *parent)
     m_box->setEditable(true);
     m_box->setInsertPolicy(QComboBox::NoInsert);
     m_box->setCompleter(nullptr); // what is typed stays as typed: "banky" is not "Banky"
-    m_box->setAccessibleName(texts::chooserBox());
+    m_box->setAccessibleName(texts::chooserBox);
     twips.place(m_box, 360, 4680, 2055, 315);
 
-    auto *ok = new widgets::ArButton(texts::okButton(), frame);
+    auto *ok = new widgets::ArButton(texts::okButton, frame);
     ok->setObjectName(QStringLiteral("ARButton2"));
     twips.place(ok, 2520, 4680, 1335, 375);
     connect(ok, &QPushButton::clicked, this, &ChooserWindow::okClicked);
 
-    auto *cancel = new widgets::ArButton(texts::cancelButton(), frame);
+    auto *cancel = new widgets::ArButton(texts::cancelButton, frame);
     cancel->setObjectName(QStringLiteral("ARButton3"));
     twips.place(cancel, 4080, 4680, 1335, 375);
     connect(cancel, &QPushButton::clicked, this, &ChooserWindow::cancelClicked);

@@ -26,7 +26,7 @@ LogoWindow::LogoWindow(const Design &design, QWidget *parent)
     , m_timer(new QTimer(this))
 {
     const platform::Twips twips = platform::Twips::forWidget(nullptr);
-    setWindowTitle(texts::productName());
+    setWindowTitle(texts::productName);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
@@ -39,7 +39,7 @@ LogoWindow::LogoWindow(const Design &design, QWidget *parent)
     auto *image = new QLabel(this);
     image->setObjectName(QStringLiteral("Image1"));
     image->setPixmap(QPixmap(QStringLiteral(":/zorvatel/logo.png")));
-    image->setAccessibleName(texts::makerLogo());
+    image->setAccessibleName(texts::makerLogo);
     twips.place(image, 0, 0, 7650, 3510);
     image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 

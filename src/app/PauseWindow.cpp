@@ -13,7 +13,7 @@ PauseWindow::PauseWindow(QWidget *parent)
     : QWidget(parent, widgets::borderlessWindow)
 {
     const platform::Twips twips = platform::Twips::forWidget(nullptr);
-    setWindowTitle(texts::pauseTitle());
+    setWindowTitle(texts::pauseTitle);
     setCursor(Qt::WaitCursor);
     resize(twips.toPixels(4680, 1860));
 
@@ -31,9 +31,9 @@ PauseWindow::PauseWindow(QWidget *parent)
         twips.place(l, left, top, width, height);
         widgets::fitToText(l);
     };
-    label("Label1", texts::pauseFirstLine(), 12, true, 1320, 240, 1965, 300);
-    label("Label2", texts::pauseSecondLine(), 9.75, false, 360, 960, 3975, 240);
-    label("Label3", texts::pauseThirdLine(), 9.75, false, 1560, 1440, 1785, 240);
+    label("Label1", texts::pauseFirstLine, 12, true, 1320, 240, 1965, 300);
+    label("Label2", texts::pauseSecondLine, 9.75, false, 360, 960, 3975, 240);
+    label("Label3", texts::pauseThirdLine, 9.75, false, 1560, 1440, 1785, 240);
 
     widgets::centreOnScreen(this);
 }

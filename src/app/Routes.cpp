@@ -21,7 +21,7 @@ void showHelpFile(const platform::Services &services, QWidget &window, platform:
         // The two messages differ in the capital N.
         services.messageBoxes->show(
             &window,
-            {command == platform::HelpViewer::Command::Contents ? texts::noHelpForContents() : texts::noHelpForIndex(),
+            {command == platform::HelpViewer::Command::Contents ? texts::noHelpForContents : texts::noHelpForIndex,
              window.windowTitle(), platform::MessageIcon::Information, platform::MessageButtons::Ok});
         return;
     }
@@ -32,7 +32,6 @@ void showHelpFile(const platform::Services &services, QWidget &window, platform:
 Routes::Routes(Windows &windows, const platform::Services &services, Switching &switching, SavedRecordRoutes &saved,
                Leave leave)
     : m_windows(windows)
-    , m_services(services)
 {
     using directories::DirectoryWindow;
     m_routes[Command::Switch] = [&switching](DirectoryWindow &window, const MenuItem &item) {

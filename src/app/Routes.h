@@ -47,7 +47,6 @@ private:
     void showing(Command command, WindowKind kind);
 
     Windows &m_windows;
-    const platform::Services &m_services;
     std::map<Command, Route> m_routes;
 };
 

@@ -44,11 +44,11 @@ QString SavedRecordRoutes::notesPath() const
 void SavedRecordRoutes::saveRecord(directories::DirectoryWindow &window)
 {
     const auto tell = [&](const QString &text, platform::MessageIcon icon) {
-        m_services.messageBoxes->show(&window, {text, texts::saveRecordTitle(), icon, platform::MessageButtons::Ok});
+        m_services.messageBoxes->show(&window, {text, texts::saveRecordTitle, icon, platform::MessageButtons::Ok});
     };
     const qint64 key = window.detailSource()->bookmark();
     if (key <= 0) {
-        tell(texts::noRecordToSave(), platform::MessageIcon::Information);
+        tell(texts::noRecordToSave, platform::MessageIcon::Information);
         return;
     }
     // What the notes window holds goes first, so that the saved note is
@@ -66,13 +66,13 @@ void SavedRecordRoutes::saveRecord(directories::DirectoryWindow &window)
     notesdata::SavedRecords saved(notesPath());
     switch (saved.save(record, nullptr)) {
     case notesdata::SavedRecords::Outcome::Added:
-        tell(texts::recordSaved(), platform::MessageIcon::Information);
+        tell(texts::recordSaved, platform::MessageIcon::Information);
         break;
     case notesdata::SavedRecords::Outcome::Updated:
-        tell(texts::savedRecordUpdated(), platform::MessageIcon::Information);
+        tell(texts::savedRecordUpdated, platform::MessageIcon::Information);
         break;
     case notesdata::SavedRecords::Outcome::Failed:
-        tell(texts::recordNotSaved() + notes::texts::failureReason(saved.lastFailure(), saved.lastError()),
+        tell(texts::recordNotSaved + notes::texts::failureReason(saved.lastFailure(), saved.lastError()),
              platform::MessageIcon::Exclamation);
         return;
     }
@@ -85,7 +85,7 @@ void SavedRecordRoutes::showSavedRecords(directories::DirectoryWindow &window)
     const qint64 id = notesdata::SavedRecords(notesPath()).lastSaved();
     if (id <= 0) {
         m_services.messageBoxes->show(&window,
-                                      {texts::nothingSavedYet(), texts::savedRecordsTitle(),
+                                      {texts::nothingSavedYet, texts::savedRecordsTitle,
                                        platform::MessageIcon::Information, platform::MessageButtons::Ok});
         return;
     }

@@ -31,7 +31,7 @@ void Switching::switchFrom(directories::DirectoryWindow &window, const MenuItem 
         return;
     if (*item.target == window.directory().id) {
         m_services.messageBoxes->show(&window,
-                                      {texts::alreadyThere() + item.caption, texts::noticeTitle(),
+                                      {texts::alreadyThere + item.caption, texts::noticeTitle,
                                        platform::MessageIcon::Information, platform::MessageButtons::Ok});
         return;
     }
@@ -95,7 +95,7 @@ void Switching::openChosen()
     }
     if (!chosen) {
         m_services.messageBoxes->show(box,
-                                      {texts::nothingChosen(), texts::chooserNoticeTitle(),
+                                      {texts::nothingChosen, texts::chooserNoticeTitle,
                                        platform::MessageIcon::Exclamation, platform::MessageButtons::Ok});
         return;
     }

@@ -145,7 +145,7 @@ QWidget *WindowFactory::createDirectoryWindow(DirectoryId id)
         } else if (!address.trimmed().isEmpty()) {
             // Only web pages open from a record: no files, shares or scripts.
             m_services.messageBoxes->show(window,
-                                          {texts::notAWebPage().arg(address.trimmed()), texts::noticeTitle(),
+                                          {texts::notAWebPage.arg(address.trimmed()), texts::noticeTitle,
                                            platform::MessageIcon::Information, platform::MessageButtons::Ok});
         }
     });

@@ -21,16 +21,16 @@ using namespace parts;
 void DirectoryWindow::buildDetailFrame(QWidget *page)
 {
     using Design = DetailFrameDesign;
-    m_fraDetaily = frame(texts::detailFrame(), page);
+    m_fraDetaily = frame(texts::detailFrame, page);
     m_fraDetaily->setObjectName(QStringLiteral("fraDetaily"));
     addCopyAction();
 
-    auto *notes = new widgets::ArButton(texts::notesButton(), m_fraDetaily);
+    auto *notes = new widgets::ArButton(texts::notesButton, m_fraDetaily);
     notes->setObjectName(QStringLiteral("ARButton4"));
     placeAt(notes, Design::notesButton);
     connect(notes, &QPushButton::clicked, this, &DirectoryWindow::notesRequested);
 
-    auto *print = new widgets::ArButton(texts::printButton(), m_fraDetaily);
+    auto *print = new widgets::ArButton(texts::printButton, m_fraDetaily);
     print->setObjectName(QStringLiteral("ARButton2"));
     placeAt(print, Design::printButton);
     connect(print, &QPushButton::clicked, this, &DirectoryWindow::tisk);
@@ -39,13 +39,13 @@ void DirectoryWindow::buildDetailFrame(QWidget *page)
         addDetailRow(row);
 
     if (m_directory.dialButton) {
-        auto *dial = pictureButton(":/zorvatel/dial.png", QStringLiteral("ARButton1"), texts::dialButton(),
+        auto *dial = pictureButton(":/zorvatel/dial.png", QStringLiteral("ARButton1"), texts::dialButton,
                                    *m_directory.dialButton);
         connect(dial, &QPushButton::clicked, this, &DirectoryWindow::dialRequested);
     }
     if (m_directory.hasWebButton) {
         auto *web =
-            pictureButton(":/zorvatel/web.png", QStringLiteral("ARButton5"), texts::webButton(), Design::webButton);
+            pictureButton(":/zorvatel/web.png", QStringLiteral("ARButton5"), texts::webButton, Design::webButton);
         connect(web, &QPushButton::clicked, this, &DirectoryWindow::webAddressRequested);
         showAsLink(box(QStringLiteral("Text2")));
     }
@@ -60,7 +60,7 @@ void DirectoryWindow::addCopyAction()
 {
     // The shown record for a letter or a contacts program: from the
     // panel's context menu, or by its key anywhere in the window.
-    auto *copy = new QAction(texts::copyRecord(), this);
+    auto *copy = new QAction(texts::copyRecord, this);
     copy->setObjectName(QStringLiteral("actKopirovat"));
     copy->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     copy->setShortcutContext(Qt::WindowShortcut);

@@ -7,45 +7,16 @@
 
 namespace zorvatel::directories::texts {
 
-inline QString searchTab()
-{
-    return QStringLiteral("Rychlé hledání a detaily");
-}
-inline QString gridTab()
-{
-    return QStringLiteral("Zobrazení celé databáze");
-}
-inline QString listHelp()
-{
-    return QStringLiteral("Zadejte jedno nebo více písmen, pak klikněte do seznamu, vpravo se zobrazí detaily.");
-}
-inline QString gridFrame()
-{
-    return QStringLiteral("Celkové zobrazení");
-}
-inline QString detailFrame()
-{
-    return QStringLiteral("Podrobný seznam");
-}
-inline QString notesButton()
-{
-    return QStringLiteral("&Poznámka");
-}
-inline QString printButton()
-{
-    return QStringLiteral("&Tisk");
-}
-inline QString dialButton()
-{
-    return QStringLiteral("Vytočit číslo");
-}
-inline QString webButton()
-{
-    return QStringLiteral("Otevřít internetovou adresu");
-}
-inline QString copyRecord()
-{
-    return QStringLiteral("Kopírovat záznam");
-}
+inline const QString searchTab = QStringLiteral("Rychlé hledání a detaily");
+inline const QString gridTab = QStringLiteral("Zobrazení celé databáze");
+inline const QString listHelp =
+    QStringLiteral("Zadejte jedno nebo více písmen, pak klikněte do seznamu, vpravo se zobrazí detaily.");
+inline const QString gridFrame = QStringLiteral("Celkové zobrazení");
+inline const QString detailFrame = QStringLiteral("Podrobný seznam");
+inline const QString notesButton = QStringLiteral("&Poznámka");
+inline const QString printButton = QStringLiteral("&Tisk");
+inline const QString dialButton = QStringLiteral("Vytočit číslo");
+inline const QString webButton = QStringLiteral("Otevřít internetovou adresu");
+inline const QString copyRecord = QStringLiteral("Kopírovat záznam");
 
 } // namespace zorvatel::directories::texts

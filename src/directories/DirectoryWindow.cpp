@@ -55,8 +55,8 @@ DirectoryWindow::DirectoryWindow(const Directory &directory, const platform::Ser
     m_tabs = new widgets::TabbedContainer(m_twips.toPixels(tabHeight), client);
     m_tabs->setObjectName(QStringLiteral("mstZorvatel"));
     m_tabs->move(0, 0);
-    QWidget *searchTab = m_tabs->addPage(texts::searchTab());
-    QWidget *gridTab = m_tabs->addPage(texts::gridTab());
+    QWidget *searchTab = m_tabs->addPage(texts::searchTab);
+    QWidget *gridTab = m_tabs->addPage(texts::gridTab);
 
     m_listSource = new database::RecordSet(this);
     m_listSource->setObjectName(QStringLiteral("Data1"));
@@ -114,7 +114,7 @@ void DirectoryWindow::buildSearchTab(QWidget *page)
     m_combo = new widgets::DataCombo(m_fraHledani);
     m_combo->setObjectName(QStringLiteral("DBCombo1"));
     useWindowFont(m_combo);
-    m_combo->setToolTip(texts::listHelp());
+    m_combo->setToolTip(texts::listHelp);
     m_combo->editor()->setAccessibleName(m_directory.listFrameCaption);
     m_combo->editor()->setAccessibleDescription(m_directory.instruction);
     m_combo->list()->setAccessibleName(m_directory.listFrameCaption);
@@ -128,7 +128,7 @@ void DirectoryWindow::buildSearchTab(QWidget *page)
 
 void DirectoryWindow::buildGridTab(QWidget *page)
 {
-    m_fraCelkem = frame(texts::gridFrame(), page);
+    m_fraCelkem = frame(texts::gridFrame, page);
     m_fraCelkem->setObjectName(QStringLiteral("fraCelkem"));
 
     connect(m_tabs->tabBar(), &QTabBar::currentChanged, this, [this](int tab) {
@@ -142,7 +142,7 @@ widgets::DataGrid *DirectoryWindow::grid()
     if (!m_grid) {
         m_grid = new widgets::DataGrid(m_twips, m_fraCelkem);
         m_grid->setObjectName(QStringLiteral("MSFlexGrid1"));
-        m_grid->setAccessibleName(texts::gridFrame());
+        m_grid->setAccessibleName(texts::gridFrame);
         m_grid->setDataSource(m_gridSource);
         placeGrid();
         m_grid->show();

@@ -62,7 +62,7 @@ AboutWindow::AboutWindow(const platform::Services &services, const QDate &dataDa
     , m_services(services)
 {
     const platform::Twips twips = platform::Twips::forWidget(nullptr);
-    setWindowTitle(texts::aboutTitle());
+    setWindowTitle(texts::aboutTitle);
     // A fixed dialog border of its own round the designed client area: the
     // window has no title bar for the desktop to frame.
     setContentsMargins(dialogFrame, dialogFrame, dialogFrame, dialogFrame);
@@ -79,15 +79,15 @@ AboutWindow::AboutWindow(const platform::Services &services, const QDate &dataDa
     picture.name = QStringLiteral("Image1");
     picture.resource = QStringLiteral(":/zorvatel/icon-128.png");
     picture.box = QRectF(360, 360, 480, 480);
-    widgets::addPicture(frame, picture, twips)->setAccessibleName(texts::productName());
+    widgets::addPicture(frame, picture, twips)->setAccessibleName(texts::productName);
 
     QLabel *company =
-        label(frame, "lblCompanyProduct", texts::makerCompany(), designedFont(platform::msSansSerif(), 17.25, true));
+        label(frame, "lblCompanyProduct", texts::makerCompany, designedFont(platform::msSansSerif(), 17.25, true));
     twips.place(company, 1440, 480, 3885, 435);
     widgets::fitToText(company);
 
     widgets::ShadowedHeadingDesign design;
-    design.caption = texts::productName();
+    design.caption = texts::productName;
     design.font = designedFont(platform::arial(), 32.25, true);
     design.textAt = {1750, 920};
     design.shadowAt = {1800, 960};
@@ -97,10 +97,10 @@ AboutWindow::AboutWindow(const platform::Services &services, const QDate &dataDa
     heading.text->setObjectName(QStringLiteral("Label6"));
     heading.shadow->setObjectName(QStringLiteral("lblProductName"));
 
-    m_slogan = label(frame, "Label1", texts::slogan(), designedFont(platform::msSansSerif(), 9.75, true));
+    m_slogan = label(frame, "Label1", texts::slogan, designedFont(platform::msSansSerif(), 9.75, true));
     twips.place(m_slogan, 480, 1680, 6255, 375);
 
-    QLabel *version = label(frame, "lblVersion", texts::versionPrefix() + QLatin1String(platform::version),
+    QLabel *version = label(frame, "lblVersion", texts::versionPrefix + QLatin1String(platform::version),
                             designedFont(platform::arial(), 12, true));
     version->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     twips.place(version, 5040, 2160, 1470, 285);
@@ -108,23 +108,22 @@ AboutWindow::AboutWindow(const platform::Services &services, const QDate &dataDa
 
     QLabel *dataDateLabel = label(
         frame, "lblDataDate",
-        dataDate.isValid() ? texts::dataDatePrefix() + dataDate.toString(QStringLiteral("d. M. yyyy")) : QString(),
-        sans);
+        dataDate.isValid() ? texts::dataDatePrefix + dataDate.toString(QStringLiteral("d. M. yyyy")) : QString(), sans);
     twips.place(dataDateLabel, 480, 2220, 3135, 255);
 
     QLabel *authors =
         label(frame, "lblAuthors", QString::fromUtf8(platform::makerAuthors), designedFont(platform::arial(), 8.25));
     twips.place(authors, 3960, 2520, 2655, 255);
 
-    auto *ok = new widgets::ArButton(texts::okButton(), frame);
+    auto *ok = new widgets::ArButton(texts::okButton, frame);
     ok->setObjectName(QStringLiteral("ARButton3"));
     twips.place(ok, 480, 2760, 3135, 375);
     connect(ok, &QPushButton::clicked, this, &QWidget::close);
 
-    QLabel *maker = label(frame, "lblCompany", texts::makerCompanySpaced(), sans);
+    QLabel *maker = label(frame, "lblCompany", texts::makerCompanySpaced, sans);
     twips.place(maker, 4920, 2880, 1815, 255);
 
-    auto *contacts = new QGroupBox(texts::contactsFrame(), frame);
+    auto *contacts = new QGroupBox(texts::contactsFrame, frame);
     contacts->setObjectName(QStringLiteral("Frame2"));
     contacts->setFont(designedFont(platform::msSansSerif(), 9.75, true));
     twips.place(contacts, 360, 3240, 6615, 2655);
@@ -135,32 +134,31 @@ AboutWindow::AboutWindow(const platform::Services &services, const QDate &dataDa
         widgets::fitToText(l);
         return l;
     };
-    QLabel *name = label(contacts, "Label2", texts::makerCompany(), designedFont(platform::msSansSerif(), 9.75, true));
+    QLabel *name = label(contacts, "Label2", texts::makerCompany, designedFont(platform::msSansSerif(), 9.75, true));
     twips.place(name, 240, 480, 2295, 240);
     widgets::fitToText(name);
     line("Label3", QString::fromUtf8(platform::makerStreet), 240, 840, 1530);
     line("Label4", QString::fromUtf8(platform::makerTown), 240, 1080, 1800);
-    line("Label5", texts::phoneFaxPrefix() + QString::fromUtf8(platform::makerPhoneFax), 240, 2040, 1755);
-    line("Label7", texts::hotlinePrefix() + QString::fromUtf8(platform::makerHotline), 3360, 480, 1785);
-    m_webLink = line("Label8", texts::webPrefix() + QString::fromUtf8(platform::makerWeb), 3360, 1320, 2130);
-    m_mailLink = line("Label9", texts::mailPrefix() + QString::fromUtf8(platform::makerMail), 3360, 2040, 1980);
+    line("Label5", texts::phoneFaxPrefix + QString::fromUtf8(platform::makerPhoneFax), 240, 2040, 1755);
+    line("Label7", texts::hotlinePrefix + QString::fromUtf8(platform::makerHotline), 3360, 480, 1785);
+    m_webLink = line("Label8", texts::webPrefix + QString::fromUtf8(platform::makerWeb), 3360, 1320, 2130);
+    m_mailLink = line("Label9", texts::mailPrefix + QString::fromUtf8(platform::makerMail), 3360, 2040, 1980);
     for (QLabel *link : {m_webLink, m_mailLink}) {
         makeLink(link);
         widgets::fitToText(link);
         link->installEventFilter(this);
     }
 
-    auto *dialPhone =
-        pictureButton(contacts, "ARButton1", ":/zorvatel/dial.png", texts::dialMaker(), twips, 2280, 1800);
+    auto *dialPhone = pictureButton(contacts, "ARButton1", ":/zorvatel/dial.png", texts::dialMaker, twips, 2280, 1800);
     connect(dialPhone, &QPushButton::clicked, this,
             [this] { Q_EMIT dialRequested(platform::dialString(platform::makerPhoneFax)); });
     auto *dialHotline =
-        pictureButton(contacts, "ARButton4", ":/zorvatel/dial.png", texts::dialHotline(), twips, 5760, 240);
+        pictureButton(contacts, "ARButton4", ":/zorvatel/dial.png", texts::dialHotline, twips, 5760, 240);
     connect(dialHotline, &QPushButton::clicked, this,
             [this] { Q_EMIT dialRequested(platform::dialString(platform::makerHotline)); });
-    auto *web = pictureButton(contacts, "ARButton5", ":/zorvatel/web.png", texts::openMakerWeb(), twips, 5760, 1080);
+    auto *web = pictureButton(contacts, "ARButton5", ":/zorvatel/web.png", texts::openMakerWeb, twips, 5760, 1080);
     connect(web, &QPushButton::clicked, this, &AboutWindow::openWeb);
-    auto *mail = pictureButton(contacts, "ARButton6", ":/zorvatel/mail.png", texts::mailMaker(), twips, 5760, 1920);
+    auto *mail = pictureButton(contacts, "ARButton6", ":/zorvatel/mail.png", texts::mailMaker, twips, 5760, 1920);
     connect(mail, &QPushButton::clicked, this, &AboutWindow::openMail);
 
     // The slogan blinks from the moment the window is made.

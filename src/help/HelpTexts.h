@@ -7,120 +7,36 @@
 
 namespace zorvatel::help::texts {
 
-inline QString aboutTitle()
-{
-    return QStringLiteral("O aplikaci Zorvatel");
-}
-inline QString productName()
-{
-    return QStringLiteral("Zorvatel");
-}
-inline QString makerCompany()
-{
-    return QStringLiteral("K.R.T. veř. obch. spol.");
-}
+inline const QString aboutTitle = QStringLiteral("O aplikaci Zorvatel");
+inline const QString productName = QStringLiteral("Zorvatel");
+inline const QString makerCompany = QStringLiteral("K.R.T. veř. obch. spol.");
 // The same, with the design's trailing blank.
-inline QString makerCompanySpaced()
-{
-    return QStringLiteral("K.R.T. veř. obch. spol. ");
-}
-inline QString slogan()
-{
-    return QStringLiteral("Databázový a informační program s více než 100.000 údajů");
-}
+inline const QString makerCompanySpaced = QStringLiteral("K.R.T. veř. obch. spol. ");
+inline const QString slogan = QStringLiteral("Databázový a informační program s více než 100.000 údajů");
 // English, as the design has it.
-inline QString versionPrefix()
-{
-    return QStringLiteral("Version ");
-}
+inline const QString versionPrefix = QStringLiteral("Version ");
 // Followed by the date.
-inline QString dataDatePrefix()
-{
-    return QStringLiteral("Údaje adresářů k ");
-}
-inline QString okButton()
-{
-    return QStringLiteral("&OK");
-}
-inline QString contactsFrame()
-{
-    return QStringLiteral("Kontakty na naši firmu .");
-}
-inline QString phoneFaxPrefix()
-{
-    return QStringLiteral("Tel./FAX : ");
-}
-inline QString hotlinePrefix()
-{
-    return QStringLiteral("HOT LINE : ");
-}
-inline QString webPrefix()
-{
-    return QStringLiteral("Internet : ");
-}
-inline QString mailPrefix()
-{
-    return QStringLiteral("E mail : ");
-}
-inline QString dialMaker()
-{
-    return QStringLiteral("Vytočit číslo firmy");
-}
-inline QString dialHotline()
-{
-    return QStringLiteral("Vytočit horkou linku");
-}
-inline QString openMakerWeb()
-{
-    return QStringLiteral("Otevřít internetovou stránku firmy");
-}
-inline QString mailMaker()
-{
-    return QStringLiteral("Napsat e-mail firmě");
-}
-inline QString helpTitle()
-{
-    return QStringLiteral("Zorvatel - nápověda");
-}
-inline QString helpTabs()
-{
-    return QStringLiteral("Nápověda");
-}
-inline QString contentsTab()
-{
-    return QStringLiteral("Obsah");
-}
-inline QString filterLabel()
-{
-    return QStringLiteral("&Hledané slovo:");
-}
-inline QString filterBox()
-{
-    return QStringLiteral("Hledané slovo");
-}
-inline QString indexTab()
-{
-    return QStringLiteral("Rejstřík");
-}
-inline QString searchTab()
-{
-    return QStringLiteral("Hledání");
-}
-inline QString topicView()
-{
-    return QStringLiteral("Téma nápovědy");
-}
-inline QString searchQuery()
-{
-    return QStringLiteral("Hledat v nápovědě");
-}
-inline QString searchField()
-{
-    return QStringLiteral("Hledaný text");
-}
-inline QString searchResults()
-{
-    return QStringLiteral("Výsledky hledání");
-}
+inline const QString dataDatePrefix = QStringLiteral("Údaje adresářů k ");
+inline const QString okButton = QStringLiteral("&OK");
+inline const QString contactsFrame = QStringLiteral("Kontakty na naši firmu .");
+inline const QString phoneFaxPrefix = QStringLiteral("Tel./FAX : ");
+inline const QString hotlinePrefix = QStringLiteral("HOT LINE : ");
+inline const QString webPrefix = QStringLiteral("Internet : ");
+inline const QString mailPrefix = QStringLiteral("E mail : ");
+inline const QString dialMaker = QStringLiteral("Vytočit číslo firmy");
+inline const QString dialHotline = QStringLiteral("Vytočit horkou linku");
+inline const QString openMakerWeb = QStringLiteral("Otevřít internetovou stránku firmy");
+inline const QString mailMaker = QStringLiteral("Napsat e-mail firmě");
+inline const QString helpTitle = QStringLiteral("Zorvatel - nápověda");
+inline const QString helpTabs = QStringLiteral("Nápověda");
+inline const QString contentsTab = QStringLiteral("Obsah");
+inline const QString filterLabel = QStringLiteral("&Hledané slovo:");
+inline const QString filterBox = QStringLiteral("Hledané slovo");
+inline const QString indexTab = QStringLiteral("Rejstřík");
+inline const QString searchTab = QStringLiteral("Hledání");
+inline const QString topicView = QStringLiteral("Téma nápovědy");
+inline const QString searchQuery = QStringLiteral("Hledat v nápovědě");
+inline const QString searchField = QStringLiteral("Hledaný text");
+inline const QString searchResults = QStringLiteral("Výsledky hledání");
 
 } // namespace zorvatel::help::texts

@@ -100,29 +100,29 @@ protected:
 HelpWindow::HelpWindow(QWidget *parent)
     : QWidget(parent, Qt::Window)
 {
-    setWindowTitle(texts::helpTitle());
+    setWindowTitle(texts::helpTitle);
     resize(900, 600);
 
     auto *splitter = new QSplitter(this);
     m_tabs = new QTabWidget(splitter);
     m_tabs->setObjectName(QStringLiteral("tabs"));
-    m_tabs->setAccessibleName(texts::helpTabs());
+    m_tabs->setAccessibleName(texts::helpTabs);
 
     m_contentsPage = new QWidget(m_tabs);
     new QVBoxLayout(m_contentsPage);
-    m_tabs->addTab(m_contentsPage, texts::contentsTab());
+    m_tabs->addTab(m_contentsPage, texts::contentsTab);
 
     m_indexPage = new QWidget(m_tabs);
     auto *indexLayout = new QVBoxLayout(m_indexPage);
-    auto *filterLabel = new QLabel(texts::filterLabel(), m_indexPage);
+    auto *filterLabel = new QLabel(texts::filterLabel, m_indexPage);
     m_filter = new QLineEdit(m_indexPage);
     m_filter->setObjectName(QStringLiteral("indexFilter"));
-    m_filter->setAccessibleName(texts::filterBox());
+    m_filter->setAccessibleName(texts::filterBox);
     m_filter->setClearButtonEnabled(true);
     filterLabel->setBuddy(m_filter);
     m_index = new QListView(m_indexPage);
     m_index->setObjectName(QStringLiteral("index"));
-    m_index->setAccessibleName(texts::indexTab());
+    m_index->setAccessibleName(texts::indexTab);
     m_index->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_keywords = new KeywordFilter(this);
     m_index->setModel(m_keywords);
@@ -132,7 +132,7 @@ HelpWindow::HelpWindow(QWidget *parent)
     indexLayout->addWidget(filterLabel);
     indexLayout->addWidget(m_filter);
     indexLayout->addWidget(m_index);
-    m_tabs->addTab(m_indexPage, texts::indexTab());
+    m_tabs->addTab(m_indexPage, texts::indexTab);
     connect(m_filter, &QLineEdit::textChanged, this, [this](const QString &text) {
         static_cast<KeywordFilter *>(m_keywords)->setPrefix(text);
         if (m_keywords->rowCount() > 0)
@@ -144,13 +144,13 @@ HelpWindow::HelpWindow(QWidget *parent)
 
     m_searchPage = new QWidget(m_tabs);
     new QVBoxLayout(m_searchPage);
-    m_tabs->addTab(m_searchPage, texts::searchTab());
+    m_tabs->addTab(m_searchPage, texts::searchTab);
 
     auto *topic = new TopicBrowser(splitter);
     topic->openWebPage = [this](const QUrl &page) { Q_EMIT webPageRequested(page); };
     m_topic = topic;
     m_topic->setObjectName(QStringLiteral("topic"));
-    m_topic->setAccessibleName(texts::topicView());
+    m_topic->setAccessibleName(texts::topicView);
     m_topic->setOpenExternalLinks(false);
     splitter->setStretchFactor(1, 3);
 
@@ -194,7 +194,7 @@ bool HelpWindow::load(const QString &helpFile)
     static_cast<TopicBrowser *>(m_topic)->engine = m_engine;
 
     QHelpContentWidget *contents = m_engine->contentWidget();
-    contents->setAccessibleName(texts::contentsTab());
+    contents->setAccessibleName(texts::contentsTab);
     m_contentsPage->layout()->addWidget(contents);
     connect(contents, &QHelpContentWidget::linkActivated, this, &HelpWindow::showTopic);
 
@@ -204,18 +204,18 @@ bool HelpWindow::load(const QString &helpFile)
     index->createIndex(QString());
 
     QHelpSearchEngine *search = m_engine->searchEngine();
-    search->queryWidget()->setAccessibleName(texts::searchQuery());
+    search->queryWidget()->setAccessibleName(texts::searchQuery);
     m_searchPage->layout()->addWidget(search->queryWidget());
     m_searchPage->layout()->addWidget(search->resultWidget());
     // Qt Help's own search controls, named for a screen reader.
     for (QLineEdit *field : search->queryWidget()->findChildren<QLineEdit *>())
-        field->setAccessibleName(texts::searchField());
-    search->resultWidget()->setAccessibleName(texts::searchResults());
+        field->setAccessibleName(texts::searchField);
+    search->resultWidget()->setAccessibleName(texts::searchResults);
     for (QWidget *page :
          {static_cast<QWidget *>(search->queryWidget()), static_cast<QWidget *>(search->resultWidget())}) {
         for (QToolButton *button : page->findChildren<QToolButton *>()) {
             if (button->accessibleName().isEmpty() && button->text().isEmpty())
-                button->setAccessibleName(button->toolTip().isEmpty() ? texts::searchTab() : button->toolTip());
+                button->setAccessibleName(button->toolTip().isEmpty() ? texts::searchTab : button->toolTip());
         }
     }
     connect(search->queryWidget(), &QHelpSearchQueryWidget::search, this,

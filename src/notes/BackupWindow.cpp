@@ -37,30 +37,30 @@ BackupWindow::BackupWindow(const platform::Services &services, QWidget *parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_services(services)
 {
-    setWindowTitle(texts::backupCaption());
+    setWindowTitle(texts::backupCaption);
     setFont(platform::designedFont(platform::msSansSerif(), 8.25));
     auto *grid = new QGridLayout(this);
 
-    auto *folderLabel = new QLabel(texts::folderLabel(), this);
+    auto *folderLabel = new QLabel(texts::folderLabel, this);
     m_folder = new QLineEdit(this);
     m_folder->setObjectName(QStringLiteral("txtSlozka"));
     m_folder->setReadOnly(true);
-    m_folder->setAccessibleName(texts::folderBox());
+    m_folder->setAccessibleName(texts::folderBox);
     m_folder->setMinimumWidth(320);
     folderLabel->setBuddy(m_folder);
-    auto *change = new QPushButton(texts::changeFolderButton(), this);
+    auto *change = new QPushButton(texts::changeFolderButton, this);
     change->setObjectName(QStringLiteral("cmdSlozka"));
-    auto *backUpButton = new QPushButton(texts::backUpButton(), this);
+    auto *backUpButton = new QPushButton(texts::backUpButton, this);
     backUpButton->setObjectName(QStringLiteral("cmdZalohovat"));
 
-    auto *copiesLabel = new QLabel(texts::copiesLabel(), this);
+    auto *copiesLabel = new QLabel(texts::copiesLabel, this);
     m_copies = new QListWidget(this);
     m_copies->setObjectName(QStringLiteral("lstZalohy"));
-    m_copies->setAccessibleName(texts::copiesList());
+    m_copies->setAccessibleName(texts::copiesList);
     copiesLabel->setBuddy(m_copies);
-    m_restore = new QPushButton(texts::restoreButton(), this);
+    m_restore = new QPushButton(texts::restoreButton, this);
     m_restore->setObjectName(QStringLiteral("cmdObnovit"));
-    auto *close = new QPushButton(texts::closeButton(), this);
+    auto *close = new QPushButton(texts::closeButton, this);
     close->setObjectName(QStringLiteral("cmdZavrit"));
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("lblStav"));
@@ -113,7 +113,7 @@ QString BackupWindow::notesPath() const
 void BackupWindow::showFolder()
 {
     const QString current = folder();
-    m_folder->setText(current.isEmpty() ? texts::noFolderYet() : QDir::toNativeSeparators(current));
+    m_folder->setText(current.isEmpty() ? texts::noFolderYet : QDir::toNativeSeparators(current));
     m_copies->clear();
     if (!current.isEmpty()) {
         for (const QString &copy : notesdata::NotesBackup::copies(current)) {
@@ -135,7 +135,7 @@ void BackupWindow::tellFailed(const QString &what, const notesdata::NotesBackup 
 {
     m_services.messageBoxes->show(this,
                                   {what + texts::failureReason(backup.lastFailure(), backup.lastError()),
-                                   texts::backupCaption(), platform::MessageIcon::Exclamation,
+                                   texts::backupCaption, platform::MessageIcon::Exclamation,
                                    platform::MessageButtons::Ok});
 }
 
@@ -144,7 +144,7 @@ void BackupWindow::changeFolder()
     if (!m_services.folderChooser || !m_services.settings)
         return;
     const QString start = folder().isEmpty() ? QDir::homePath() : folder();
-    const QString chosen = m_services.folderChooser->chooseFolder(this, texts::chooseFolderTitle(), start);
+    const QString chosen = m_services.folderChooser->chooseFolder(this, texts::chooseFolderTitle, start);
     if (chosen.isEmpty())
         return;
     m_services.settings->setValue(folderSetting, chosen);
@@ -164,7 +164,7 @@ void BackupWindow::backUp()
     notesdata::NotesBackup backup(notesPath());
     const QString copy = backup.backUp(target, m_services.clock->now());
     if (copy.isEmpty()) {
-        tellFailed(texts::backupFailed(), backup);
+        tellFailed(texts::backupFailed, backup);
         return;
     }
     showFolder();
@@ -180,7 +180,7 @@ void BackupWindow::restoreSelected()
     const QString copy = item->data(Qt::UserRole).toString();
     const platform::MessageAnswer answer =
         m_services.messageBoxes->show(this,
-                                      {texts::restoreQuestion(item->text()), texts::backupCaption(),
+                                      {texts::restoreQuestion(item->text()), texts::backupCaption,
                                        platform::MessageIcon::Question, platform::MessageButtons::OkCancel});
     if (answer != platform::MessageAnswer::Ok)
         return;
@@ -188,7 +188,7 @@ void BackupWindow::restoreSelected()
     notesdata::NotesBackup backup(notesPath());
     const QString kept = backup.restore(copy, folder(), m_services.clock->now());
     if (kept.isEmpty()) {
-        tellFailed(texts::restoreFailed(), backup);
+        tellFailed(texts::restoreFailed, backup);
         return;
     }
     Q_EMIT restored();

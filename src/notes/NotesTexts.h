@@ -13,92 +13,29 @@ namespace zorvatel::notes::texts {
 QString failureReason(database::Failure failure, const QString &error);
 
 // The notes window.
-inline QString notesCaption()
-{
-    return QStringLiteral("Zorvatel správa vlastních poznámek");
-}
-inline QString notesPicture()
-{
-    return QStringLiteral("Poznámky");
-}
-inline QString jumpLabel()
-{
-    return QStringLiteral("Přejít k poznámce...");
-}
-inline QString jumpList()
-{
-    return QStringLiteral("Přejít k poznámce");
-}
-inline QString jumpPrompt()
-{
-    return QStringLiteral("Vyberte dle názvu poznámky");
-}
-inline QString nameLabel()
-{
-    return QStringLiteral("Název poznámky");
-}
-inline QString textLabel()
-{
-    return QStringLiteral("Text poznámky");
-}
-inline QString addButton()
-{
-    return QStringLiteral("Přidat");
-}
-inline QString removeButton()
-{
-    return QStringLiteral("&Odstanit");
-}
-inline QString previousButton()
-{
-    return QStringLiteral("<");
-}
-inline QString previousTip()
-{
-    return QStringLiteral("Předchozí záznam");
-}
-inline QString nextButton()
-{
-    return QStringLiteral(">");
-}
-inline QString nextTip()
-{
-    return QStringLiteral("Následující záznam");
-}
-inline QString dateButton()
-{
-    return QStringLiteral("&Datum");
-}
-inline QString printTip()
-{
-    return QStringLiteral("Vytisknout poznámku");
-}
+inline const QString notesCaption = QStringLiteral("Zorvatel správa vlastních poznámek");
+inline const QString notesPicture = QStringLiteral("Poznámky");
+inline const QString jumpLabel = QStringLiteral("Přejít k poznámce...");
+inline const QString jumpList = QStringLiteral("Přejít k poznámce");
+inline const QString jumpPrompt = QStringLiteral("Vyberte dle názvu poznámky");
+inline const QString nameLabel = QStringLiteral("Název poznámky");
+inline const QString textLabel = QStringLiteral("Text poznámky");
+inline const QString addButton = QStringLiteral("Přidat");
+inline const QString removeButton = QStringLiteral("&Odstanit");
+inline const QString previousButton = QStringLiteral("<");
+inline const QString previousTip = QStringLiteral("Předchozí záznam");
+inline const QString nextButton = QStringLiteral(">");
+inline const QString nextTip = QStringLiteral("Následující záznam");
+inline const QString dateButton = QStringLiteral("&Datum");
+inline const QString printTip = QStringLiteral("Vytisknout poznámku");
 // Added to the name of a note kept beside one another program changed.
-inline QString changedElsewhereSuffix()
-{
-    return QStringLiteral(" (změněno jinde)");
-}
-inline QString unnamed()
-{
-    return QStringLiteral("(bez názvu)");
-}
+inline const QString changedElsewhereSuffix = QStringLiteral(" (změněno jinde)");
+inline const QString unnamed = QStringLiteral("(bez názvu)");
 
-inline QString addTitle()
-{
-    return QStringLiteral("Zorvatel přidání záznamu");
-}
-inline QString addPrompt()
-{
-    return QStringLiteral("Zapište novou poznámku a klikněte na tlačítko vlevo.");
-}
-inline QString removeTitle()
-{
-    return QStringLiteral("Zorvatel odstranění záznamu");
-}
-inline QString removeQuestion()
-{
-    return QStringLiteral("Opravdu se má tento záznam odstranit ?");
-}
+inline const QString addTitle = QStringLiteral("Zorvatel přidání záznamu");
+inline const QString addPrompt = QStringLiteral("Zapište novou poznámku a klikněte na tlačítko vlevo.");
+inline const QString removeTitle = QStringLiteral("Zorvatel odstranění záznamu");
+inline const QString removeQuestion = QStringLiteral("Opravdu se má tento záznam odstranit ?");
 inline QString removeChangedElsewhere(const QString &name)
 {
     return QStringLiteral("Poznámku „%1“ mezitím změnil jiný program; okno teď ukazuje její nový obsah. "
@@ -126,10 +63,8 @@ inline QString openFailed(const QString &reason)
 {
     return QStringLiteral("Poznámky nelze otevřít: ") + reason;
 }
-inline QString unknownColumns()
-{
-    return QStringLiteral("Poznámky nelze otevřít: tabulka poznámek má jiné sloupce, než program zná.");
-}
+inline const QString unknownColumns =
+    QStringLiteral("Poznámky nelze otevřít: tabulka poznámek má jiné sloupce, než program zná.");
 inline QString storeBeforeLeaving(const QString &name, const QString &reason)
 {
     return QStringLiteral("Poznámku „%1“ se nepodařilo uložit: %2\nZkusit ji uložit znovu, pokračovat bez "
@@ -143,54 +78,18 @@ inline QString lostNote(const QString &name, const QString &reason)
 }
 
 // The backup window.
-inline QString backupCaption()
-{
-    return QStringLiteral("Zorvatel záloha databáze");
-}
-inline QString folderLabel()
-{
-    return QStringLiteral("Zálohy poznámek se ukládají do &složky:");
-}
-inline QString folderBox()
-{
-    return QStringLiteral("Složka záloh");
-}
-inline QString noFolderYet()
-{
-    return QStringLiteral("(zatím nevybrána)");
-}
-inline QString changeFolderButton()
-{
-    return QStringLiteral("&Změnit složku...");
-}
-inline QString chooseFolderTitle()
-{
-    return QStringLiteral("Složka pro zálohy poznámek");
-}
-inline QString backUpButton()
-{
-    return QStringLiteral("Zá&lohovat nyní");
-}
-inline QString copiesLabel()
-{
-    return QStringLiteral("&Uložené zálohy (nejnovější nahoře):");
-}
-inline QString copiesList()
-{
-    return QStringLiteral("Uložené zálohy");
-}
-inline QString restoreButton()
-{
-    return QStringLiteral("&Obnovit vybranou zálohu...");
-}
-inline QString closeButton()
-{
-    return QStringLiteral("&Zavřít");
-}
-inline QString backupFailed()
-{
-    return QStringLiteral("Zálohu se nepodařilo uložit: ");
-}
+inline const QString backupCaption = QStringLiteral("Zorvatel záloha databáze");
+inline const QString folderLabel = QStringLiteral("Zálohy poznámek se ukládají do &složky:");
+inline const QString folderBox = QStringLiteral("Složka záloh");
+inline const QString noFolderYet = QStringLiteral("(zatím nevybrána)");
+inline const QString changeFolderButton = QStringLiteral("&Změnit složku...");
+inline const QString chooseFolderTitle = QStringLiteral("Složka pro zálohy poznámek");
+inline const QString backUpButton = QStringLiteral("Zá&lohovat nyní");
+inline const QString copiesLabel = QStringLiteral("&Uložené zálohy (nejnovější nahoře):");
+inline const QString copiesList = QStringLiteral("Uložené zálohy");
+inline const QString restoreButton = QStringLiteral("&Obnovit vybranou zálohu...");
+inline const QString closeButton = QStringLiteral("&Zavřít");
+inline const QString backupFailed = QStringLiteral("Zálohu se nepodařilo uložit: ");
 inline QString backedUp(const QString &file)
 {
     return QStringLiteral("Záloha je uložena v souboru %1.").arg(file);
@@ -201,10 +100,7 @@ inline QString restoreQuestion(const QString &taken)
                           "záloha.")
         .arg(taken);
 }
-inline QString restoreFailed()
-{
-    return QStringLiteral("Zálohu se nepodařilo obnovit: ");
-}
+inline const QString restoreFailed = QStringLiteral("Zálohu se nepodařilo obnovit: ");
 inline QString restored(const QString &taken, const QString &keptFile)
 {
     return QStringLiteral("Poznámky jsou obnoveny ze zálohy z %1. Předchozí poznámky jsou uloženy v souboru %2.")
@@ -212,17 +108,8 @@ inline QString restored(const QString &taken, const QString &keptFile)
 }
 
 // The printed note.
-inline QString printHeading()
-{
-    return QStringLiteral("Zorvatel - poznámka");
-}
-inline QString printedName()
-{
-    return QStringLiteral("Název : ");
-}
-inline QString printedText()
-{
-    return QStringLiteral("Text : ");
-}
+inline const QString printHeading = QStringLiteral("Zorvatel - poznámka");
+inline const QString printedName = QStringLiteral("Název : ");
+inline const QString printedText = QStringLiteral("Text : ");
 
 } // namespace zorvatel::notes::texts

@@ -43,7 +43,7 @@ NotesWindow::NotesWindow(const platform::Services &services, QWidget *parent)
     , m_services(services)
 {
     const platform::Twips twips = platform::Twips::forWidget(nullptr);
-    setWindowTitle(texts::notesCaption());
+    setWindowTitle(texts::notesCaption);
     setFont(platform::designedFont(platform::msSansSerif(), 8.25));
     setFixedSize(twips.toPixels(5190, 5580));
 
@@ -51,7 +51,7 @@ NotesWindow::NotesWindow(const platform::Services &services, QWidget *parent)
     picture.name = QStringLiteral("Image1");
     picture.resource = QStringLiteral(":/zorvatel/notes.png");
     picture.box = QRectF(0, 0, 1410, 1275);
-    widgets::addPicture(this, picture, twips)->setAccessibleName(texts::notesPicture());
+    widgets::addPicture(this, picture, twips)->setAccessibleName(texts::notesPicture);
 
     const auto label = [&](const char *name, const QString &text, double left, double top, double width) {
         auto *l = new QLabel(text, this);
@@ -69,7 +69,7 @@ NotesWindow::NotesWindow(const platform::Services &services, QWidget *parent)
     m_notes->setRowsInBackground(true);
     m_boxes = new widgets::BoundBoxes(m_notes, this);
 
-    QLabel *jumpLabel = label("Label1", texts::jumpLabel(), 1680, 240, 1425);
+    QLabel *jumpLabel = label("Label1", texts::jumpLabel, 1680, 240, 1425);
     m_jump = new QComboBox(this);
     m_jump->setObjectName(QStringLiteral("DBCombo1"));
     m_jump->setEditable(true);
@@ -78,12 +78,12 @@ NotesWindow::NotesWindow(const platform::Services &services, QWidget *parent)
     // The box keeps its designed width: measuring every note's name for it
     // would cost a moment per thousand notes.
     m_jump->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_jump->setAccessibleName(texts::jumpList());
+    m_jump->setAccessibleName(texts::jumpList);
     m_entries = new widgets::DataListModel(this);
     m_entries->setSource(m_notes, QString(Schema::name), QString(Schema::id));
     m_jump->setModel(m_entries);
     m_jump->setCurrentIndex(-1);
-    m_jump->setEditText(texts::jumpPrompt());
+    m_jump->setEditText(texts::jumpPrompt);
     twips.place(m_jump, 1680, 600, 3375, 315);
     jumpLabel->setBuddy(m_jump);
     // The list follows the notes; what its field shows stays.
@@ -94,17 +94,17 @@ NotesWindow::NotesWindow(const platform::Services &services, QWidget *parent)
     m_jump->installEventFilter(this);
     m_jump->lineEdit()->installEventFilter(this);
 
-    QLabel *nameLabel = label("Label2", texts::nameLabel(), 1680, 1320, 1230);
+    QLabel *nameLabel = label("Label2", texts::nameLabel, 1680, 1320, 1230);
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("Text1"));
-    m_name->setAccessibleName(texts::nameLabel());
+    m_name->setAccessibleName(texts::nameLabel);
     twips.place(m_name, 120, 1680, 4935, 285);
     nameLabel->setBuddy(m_name);
 
-    QLabel *textLabel = label("Label3", texts::textLabel(), 1680, 2160, 1080);
+    QLabel *textLabel = label("Label3", texts::textLabel, 1680, 2160, 1080);
     m_text = new QPlainTextEdit(this);
     m_text->setObjectName(QStringLiteral("Text2"));
-    m_text->setAccessibleName(texts::textLabel());
+    m_text->setAccessibleName(texts::textLabel);
     m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_text->setTabChangesFocus(true);
     m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -123,19 +123,19 @@ NotesWindow::NotesWindow(const platform::Services &services, QWidget *parent)
         connect(b, &QPushButton::clicked, this, command);
         return b;
     };
-    QPushButton *addButton = button("ARButton1", texts::addButton(), 120, 1095, &NotesWindow::add);
-    QPushButton *removeButton = button("ARButton2", texts::removeButton(), 1320, 1095, &NotesWindow::remove);
-    QPushButton *previousButton = button("ARButton3", texts::previousButton(), 2640, 495, &NotesWindow::previous);
-    previousButton->setToolTip(texts::previousTip());
+    QPushButton *addButton = button("ARButton1", texts::addButton, 120, 1095, &NotesWindow::add);
+    QPushButton *removeButton = button("ARButton2", texts::removeButton, 1320, 1095, &NotesWindow::remove);
+    QPushButton *previousButton = button("ARButton3", texts::previousButton, 2640, 495, &NotesWindow::previous);
+    previousButton->setToolTip(texts::previousTip);
     previousButton->setAccessibleName(previousButton->toolTip());
-    QPushButton *nextButton = button("ARButton4", texts::nextButton(), 3240, 495, &NotesWindow::next);
-    nextButton->setToolTip(texts::nextTip());
+    QPushButton *nextButton = button("ARButton4", texts::nextButton, 3240, 495, &NotesWindow::next);
+    nextButton->setToolTip(texts::nextTip);
     nextButton->setAccessibleName(nextButton->toolTip());
-    QPushButton *dateButton = button("ARButton5", texts::dateButton(), 3960, 1095, &NotesWindow::stampDate);
+    QPushButton *dateButton = button("ARButton5", texts::dateButton, 3960, 1095, &NotesWindow::stampDate);
 
     auto *print = new widgets::ArButton(QIcon(QStringLiteral(":/zorvatel/printer.png")), this);
     print->setObjectName(QStringLiteral("ARButton6"));
-    print->setToolTip(texts::printTip());
+    print->setToolTip(texts::printTip);
     print->setAccessibleName(print->toolTip());
     twips.place(print, 4440, 0, 615, 495);
     print->setIconSize(QSize(24, 23));
@@ -158,7 +158,7 @@ NotesWindow::NotesWindow(const platform::Services &services, QWidget *parent)
     m_notes->setKeepChangedEdit([](QList<database::FieldValue> values) {
         for (database::FieldValue &value : values) {
             if (value.column == Schema::name)
-                value.value += texts::changedElsewhereSuffix();
+                value.value += texts::changedElsewhereSuffix;
         }
         return values;
     });
@@ -199,8 +199,8 @@ void NotesWindow::load()
         // Written into such a table, a note would be lost on the way.
         showEditable();
         m_services.messageBoxes->show(this,
-                                      {texts::unknownColumns(), texts::notesCaption(),
-                                       platform::MessageIcon::Exclamation, platform::MessageButtons::Ok});
+                                      {texts::unknownColumns, texts::notesCaption, platform::MessageIcon::Exclamation,
+                                       platform::MessageButtons::Ok});
         return;
     }
     keepJumpText();
@@ -219,7 +219,7 @@ void NotesWindow::showEditable()
 
 void NotesWindow::keepJumpText()
 {
-    const QString shown = m_jumpText.isEmpty() ? texts::jumpPrompt() : m_jumpText;
+    const QString shown = m_jumpText.isEmpty() ? texts::jumpPrompt : m_jumpText;
     m_jump->setCurrentIndex(-1);
     m_jump->setEditText(shown);
 }
@@ -229,7 +229,7 @@ void NotesWindow::tellStoreFailed()
     if (m_quiet)
         return;
     m_services.messageBoxes->show(this,
-                                  {texts::storeFailed(reason(*m_notes)), texts::notesCaption(),
+                                  {texts::storeFailed(reason(*m_notes)), texts::notesCaption,
                                    platform::MessageIcon::Exclamation, platform::MessageButtons::Ok});
 }
 
@@ -241,13 +241,13 @@ void NotesWindow::tellKeptAsNew(qint64 key, qint64 newKey)
         ? texts::keptAfterDelete(kept)
         : texts::keptAfterChange(other, kept);
     m_services.messageBoxes->show(
-        this, {text, texts::notesCaption(), platform::MessageIcon::Exclamation, platform::MessageButtons::Ok});
+        this, {text, texts::notesCaption, platform::MessageIcon::Exclamation, platform::MessageButtons::Ok});
 }
 
 void NotesWindow::tellOpenFailed()
 {
     m_services.messageBoxes->show(this,
-                                  {texts::openFailed(reason(*m_notes)), texts::notesCaption(),
+                                  {texts::openFailed(reason(*m_notes)), texts::notesCaption,
                                    platform::MessageIcon::Exclamation, platform::MessageButtons::Ok});
 }
 
@@ -270,7 +270,7 @@ void NotesWindow::add()
     if (!usable())
         return;
     const platform::MessageAnswer answer = m_services.messageBoxes->show(
-        this, {texts::addPrompt(), texts::addTitle(), platform::MessageIcon::None, platform::MessageButtons::OkCancel});
+        this, {texts::addPrompt, texts::addTitle, platform::MessageIcon::None, platform::MessageButtons::OkCancel});
     if (answer != platform::MessageAnswer::Ok)
         return;
     m_name->setFocus();
@@ -281,10 +281,9 @@ void NotesWindow::remove()
 {
     if (!usable())
         return;
-    const platform::MessageAnswer answer =
-        m_services.messageBoxes->show(this,
-                                      {texts::removeQuestion(), texts::removeTitle(), platform::MessageIcon::None,
-                                       platform::MessageButtons::OkCancel});
+    const platform::MessageAnswer answer = m_services.messageBoxes->show(
+        this,
+        {texts::removeQuestion, texts::removeTitle, platform::MessageIcon::None, platform::MessageButtons::OkCancel});
     if (answer != platform::MessageAnswer::Ok)
         return;
     // A note still being added was never stored: it is only dropped.
@@ -302,7 +301,7 @@ void NotesWindow::remove()
         m_notes->requery();
         const platform::MessageAnswer again =
             m_services.messageBoxes->show(this,
-                                          {texts::removeChangedElsewhere(name), texts::removeTitle(),
+                                          {texts::removeChangedElsewhere(name), texts::removeTitle,
                                            platform::MessageIcon::None, platform::MessageButtons::OkCancel});
         if (again == platform::MessageAnswer::Ok && m_notes->deleteCurrent())
             m_notes->moveNext();
@@ -365,11 +364,11 @@ bool NotesWindow::storeBeforeLeaving()
     while (!m_notes->storePendingEdits()) {
         show();
         raise();
-        const QString name = m_name->text().isEmpty() ? texts::unnamed() : m_name->text();
+        const QString name = m_name->text().isEmpty() ? texts::unnamed : m_name->text();
         const platform::MessageAnswer answer = m_services.messageBoxes->show(
             this,
-            {texts::storeBeforeLeaving(name, reason(*m_notes)), texts::notesCaption(),
-             platform::MessageIcon::Exclamation, platform::MessageButtons::RetryDiscardCancel});
+            {texts::storeBeforeLeaving(name, reason(*m_notes)), texts::notesCaption, platform::MessageIcon::Exclamation,
+             platform::MessageButtons::RetryDiscardCancel});
         if (answer == platform::MessageAnswer::Discard) {
             m_notes->discardEdits();
             return true;

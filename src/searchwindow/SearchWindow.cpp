@@ -107,15 +107,15 @@ SearchWindow::SearchWindow(const platform::Services &services, QWidget *parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_services(services)
 {
-    setWindowTitle(texts::searchCaption());
+    setWindowTitle(texts::searchCaption);
     setFont(platform::designedFont(platform::msSansSerif(), 8.25));
     auto *layout = new QVBoxLayout(this);
 
-    auto *label = new QLabel(texts::fieldLabel(), this);
+    auto *label = new QLabel(texts::fieldLabel, this);
     m_field = new QLineEdit(this);
     m_field->setObjectName(QStringLiteral("txtHledat"));
-    m_field->setAccessibleName(texts::fieldName());
-    m_field->setPlaceholderText(texts::fieldExample());
+    m_field->setAccessibleName(texts::fieldName);
+    m_field->setPlaceholderText(texts::fieldExample);
     m_field->setClearButtonEnabled(true);
     label->setBuddy(m_field);
 
@@ -126,7 +126,7 @@ SearchWindow::SearchWindow(const platform::Services &services, QWidget *parent)
     m_model = new QStandardItemModel(this);
     m_results = new QTreeView(this);
     m_results->setObjectName(QStringLiteral("tvwVysledky"));
-    m_results->setAccessibleName(texts::resultsName());
+    m_results->setAccessibleName(texts::resultsName);
     m_results->setModel(m_model);
     m_results->setHeaderHidden(true);
     m_results->setUniformRowHeights(true);
@@ -135,7 +135,7 @@ SearchWindow::SearchWindow(const platform::Services &services, QWidget *parent)
     m_delegate = new HighlightDelegate(m_results);
     m_results->setItemDelegate(m_delegate);
 
-    auto *hint = new QLabel(texts::hint(), this);
+    auto *hint = new QLabel(texts::hint, this);
 
     layout->addWidget(label);
     layout->addWidget(m_field);
@@ -152,7 +152,7 @@ SearchWindow::SearchWindow(const platform::Services &services, QWidget *parent)
     connect(m_results, &QAbstractItemView::activated, this, &SearchWindow::open);
     m_field->installEventFilter(this);
 
-    tell(texts::typeWords());
+    tell(texts::typeWords);
     m_field->setFocus();
 }
 
@@ -170,11 +170,11 @@ void SearchWindow::search(const QString &typed)
         m_runner->search(QString());
         m_model->clear();
         m_settled = true;
-        tell(texts::typeWords());
+        tell(texts::typeWords);
         return;
     }
     m_settled = false;
-    tell(texts::searching());
+    tell(texts::searching);
     m_runner->search(typed);
 }
 
@@ -191,7 +191,7 @@ void SearchWindow::showAnswer(const search::TextSearch::Answer &answer)
         const directories::Directory &directory = directories::catalogue().at(group.source);
         const std::shared_ptr<const database::RecordTable> &rows = index->sources().at(group.source).rows;
         const int keyColumn = index->keyColumn(group.source);
-        auto *head = new QStandardItem(texts::groupHeading().arg(directory.name, czechNumber(group.count)));
+        auto *head = new QStandardItem(texts::groupHeading.arg(directory.name, czechNumber(group.count)));
         head->setFlags(Qt::ItemIsEnabled);
         QFont bold = font();
         bold.setBold(true);
@@ -210,7 +210,7 @@ void SearchWindow::showAnswer(const search::TextSearch::Answer &answer)
                 first = record->index();
         }
         if (group.count > int(group.rows.size())) {
-            auto *more = new QStandardItem(texts::more().arg(czechNumber(group.count - int(group.rows.size()))));
+            auto *more = new QStandardItem(texts::more.arg(czechNumber(group.count - int(group.rows.size()))));
             more->setFlags(Qt::ItemIsEnabled);
             head->appendRow(more);
         }
@@ -221,11 +221,11 @@ void SearchWindow::showAnswer(const search::TextSearch::Answer &answer)
         m_results->setCurrentIndex(first);
     m_settled = answer.complete;
     if (!answer.complete)
-        tell(texts::searchingFound().arg(czechNumber(total)));
+        tell(texts::searchingFound.arg(czechNumber(total)));
     else if (total == 0)
-        tell(texts::nothingFound());
+        tell(texts::nothingFound);
     else
-        tell(texts::found().arg(czechNumber(total)));
+        tell(texts::found.arg(czechNumber(total)));
 }
 
 void SearchWindow::open(const QModelIndex &index)

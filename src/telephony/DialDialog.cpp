@@ -39,19 +39,19 @@ QString dialErrorMessage(int result)
     case platform::Telephony::Accepted:
         return {};
     case platform::Telephony::NoRequestRecipient:
-        reason = texts::noDialler();
+        reason = texts::noDialler;
         break;
     case platform::Telephony::RequestQueueFull:
-        reason = texts::queueFull();
+        reason = texts::queueFull;
         break;
     case platform::Telephony::InvalidDestination:
-        reason = texts::badNumber();
+        reason = texts::badNumber;
         break;
     default:
-        reason = texts::unknownError();
+        reason = texts::unknownError;
         break;
     }
-    return texts::dialError() + reason;
+    return texts::dialError + reason;
 }
 
 QString withoutOuterSpaces(const QString &number)
@@ -75,7 +75,7 @@ DialDialog::DialDialog(DialKind kind, platform::Telephony *telephony, platform::
     const DialDesign &design = dialDesign(kind);
     const platform::Twips twips = platform::Twips::forWidget(nullptr);
     setObjectName(design.objectName);
-    setWindowTitle(texts::dialCaption());
+    setWindowTitle(texts::dialCaption);
     setFont(platform::designedFont(platform::msSansSerif(), 8.25));
     setFixedSize(twips.toPixels(design.clientTwips.width(), design.clientTwips.height()));
 
@@ -85,7 +85,7 @@ DialDialog::DialDialog(DialKind kind, platform::Telephony *telephony, platform::
     picture.box = QRectF(240, 120, 480, 480);
     widgets::addPicture(this, picture, twips);
 
-    auto *heading = new QLabel(texts::heading(), this);
+    auto *heading = new QLabel(texts::heading, this);
     heading->setObjectName(QStringLiteral("Label2"));
     heading->setFont(platform::designedFont(platform::msSansSerif(), 12, true));
     twips.place(heading, 1320, 240, 1440, 300);
@@ -103,21 +103,21 @@ DialDialog::DialDialog(DialKind kind, platform::Telephony *telephony, platform::
     // Down to the number's caption, if its lines need it.
     widgets::fitWrappedText(advice, twips.toPixels(1440));
 
-    auto *numberLabel = new QLabel(texts::numberLabel(), this);
+    auto *numberLabel = new QLabel(texts::numberLabel, this);
     numberLabel->setObjectName(QStringLiteral("Label1"));
     twips.place(numberLabel, 120, 1440, 1335, 255);
 
     m_number = new QLineEdit(this);
     m_number->setObjectName(QStringLiteral("txtNumber"));
-    m_number->setAccessibleName(texts::numberBox());
+    m_number->setAccessibleName(texts::numberBox);
     m_number->setAccessibleDescription(advice->text());
     twips.place(m_number, 120, 1800, 3735, 285);
     numberLabel->setBuddy(m_number);
 
-    m_dial = new widgets::ArButton(texts::dialButton(), this);
+    m_dial = new widgets::ArButton(texts::dialButton, this);
     m_dial->setObjectName(QStringLiteral("cmdDial"));
     twips.place(m_dial, 120, 2280, 1575, 375);
-    auto *exit = new widgets::ArButton(texts::cancelButton(), this);
+    auto *exit = new widgets::ArButton(texts::cancelButton, this);
     exit->setObjectName(QStringLiteral("cmdExit"));
     twips.place(exit, 2280, 2280, 1575, 375);
 
@@ -147,11 +147,11 @@ void DialDialog::dial()
     const QString number = withoutOuterSpaces(m_number->text());
     if (number.isEmpty() || !m_telephony)
         return;
-    const int result = m_telephony->requestMakeCall(number, texts::dialCaption(), texts::callComment(), QString());
+    const int result = m_telephony->requestMakeCall(number, texts::dialCaption, texts::callComment, QString());
     const QString message = dialErrorMessage(result);
     if (!message.isEmpty() && m_messages)
         m_messages->show(this,
-                         {message, texts::messageTitle(), platform::MessageIcon::None, platform::MessageButtons::Ok});
+                         {message, texts::messageTitle, platform::MessageIcon::None, platform::MessageButtons::Ok});
 }
 
 } // namespace zorvatel::telephony

@@ -7,59 +7,21 @@
 
 namespace zorvatel::telephony::texts {
 
-inline QString dialCaption()
-{
-    return QStringLiteral("Zorvatel - telefon");
-}
-inline QString noDialler()
-{
-    return QStringLiteral("No Windows Telephony dialing application is running and none could be started.");
-}
-inline QString queueFull()
-{
-    return QStringLiteral("The queue of pending Windows Telephony dialing requests is full.");
-}
-inline QString badNumber()
-{
-    return QStringLiteral("The phone number is not valid.");
-}
-inline QString unknownError()
-{
-    return QStringLiteral("Unknown error.");
-}
+inline const QString dialCaption = QStringLiteral("Zorvatel - telefon");
+inline const QString noDialler =
+    QStringLiteral("No Windows Telephony dialing application is running and none could be started.");
+inline const QString queueFull = QStringLiteral("The queue of pending Windows Telephony dialing requests is full.");
+inline const QString badNumber = QStringLiteral("The phone number is not valid.");
+inline const QString unknownError = QStringLiteral("Unknown error.");
 // Followed by one of the reasons above.
-inline QString dialError()
-{
-    return QStringLiteral("Error dialing number : ");
-}
-inline QString heading()
-{
-    return QStringLiteral("Upozornění");
-}
-inline QString numberLabel()
-{
-    return QStringLiteral("Telefonní číslo :");
-}
-inline QString numberBox()
-{
-    return QStringLiteral("Telefonní číslo");
-}
-inline QString dialButton()
-{
-    return QStringLiteral("&Vytočit");
-}
-inline QString cancelButton()
-{
-    return QStringLiteral("&Storno");
-}
+inline const QString dialError = QStringLiteral("Error dialing number : ");
+inline const QString heading = QStringLiteral("Upozornění");
+inline const QString numberLabel = QStringLiteral("Telefonní číslo :");
+inline const QString numberBox = QStringLiteral("Telefonní číslo");
+inline const QString dialButton = QStringLiteral("&Vytočit");
+inline const QString cancelButton = QStringLiteral("&Storno");
 // What the dial request carries as its comment.
-inline QString callComment()
-{
-    return QStringLiteral("Test Dial");
-}
-inline QString messageTitle()
-{
-    return QStringLiteral("Zorvatel");
-}
+inline const QString callComment = QStringLiteral("Test Dial");
+inline const QString messageTitle = QStringLiteral("Zorvatel");
 
 } // namespace zorvatel::telephony::texts
