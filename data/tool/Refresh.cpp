@@ -2,15 +2,13 @@
 
 #include "Builder.h"
 #include "Facts.h"
+#include "Refreshing.h"
 #include "Schema.h"
-
-#include <unicode/ucnv.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QStringDecoder>
 
 #include <memory>
 
@@ -20,106 +18,7 @@ namespace {
 
 constexpr int listedAtMost = 50;
 
-// windows-1250 through ICU; empty with `ok` false where a byte is no
-// character of it.
-QString fromWindows1250(const QByteArray &bytes, bool *ok)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<UConverter, decltype(&ucnv_close)> converter(ucnv_open("windows-1250", &status), &ucnv_close);
-    if (U_FAILURE(status)) {
-        *ok = false;
-        return {};
-    }
-    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-    QString text(bytes.size(), Qt::Uninitialized);
-    const int32_t length = ucnv_toUChars(converter.get(), reinterpret_cast<UChar *>(text.data()), int32_t(text.size()),
-                                         bytes.constData(), int32_t(bytes.size()), &status);
-    *ok = U_SUCCESS(status);
-    text.truncate(*ok ? length : 0);
-    return text;
-}
-
-// The text of a publisher's file, or why it is not one.
-QString decode(const QByteArray &bytes, QString *why)
-{
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || bytes.contains('\0')) {
-        *why = QStringLiteral("is in an unexpected encoding (UTF-16?); windows-1250 or UTF-8 is expected");
-        return {};
-    }
-    const bool bom = bytes.startsWith("\xEF\xBB\xBF");
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bom ? bytes.mid(3) : bytes);
-    if (utf8.hasError()) {
-        if (bom) {
-            *why = QStringLiteral("says it is UTF-8 but is not valid UTF-8");
-            return {};
-        }
-        bool ok = false;
-        text = fromWindows1250(bytes, &ok);
-        if (!ok) {
-            *why = QStringLiteral("is in an unexpected encoding: it is neither UTF-8 nor windows-1250");
-            return {};
-        }
-    }
-    for (const QChar c : std::as_const(text)) {
-        const char16_t u = c.unicode();
-        if ((u < 0x20 && u != u'\t' && u != u'\r' && u != u'\n') || (u >= 0x7f && u <= 0x9f)) {
-            *why = QStringLiteral("is in an unexpected encoding: it holds control characters");
-            return {};
-        }
-    }
-    return text;
-}
-
-// A postal code's number, from five digits with or without spaces among
-// them; -1 for anything else.
-int postalNumber(QStringView value)
-{
-    int number = 0;
-    int digits = 0;
-    for (const QChar c : value) {
-        if (c == u' ')
-            continue;
-        if (c < u'0' || c > u'9' || ++digits > 5)
-            return -1;
-        number = number * 10 + (c.unicode() - u'0');
-    }
-    return digits == 5 ? number : -1;
-}
-
-// The postal codes as our data writes them ("ddd dd"), each made once and
-// shared by every row that has it.
-class PostalCodes
-{
-public:
-    PostalCodes()
-        : m_written(100000)
-    {
-    }
-    // Empty when the value is not a postal code; kept while this lives.
-    QStringView operator()(QStringView value)
-    {
-        const int number = postalNumber(value);
-        if (number < 0)
-            return {};
-        QString &written = m_written[size_t(number)];
-        if (written.isEmpty())
-            written = QStringLiteral("%1 %2")
-                          .arg(number / 100, 3, 10, QLatin1Char('0'))
-                          .arg(number % 100, 2, 10, QLatin1Char('0'));
-        return written;
-    }
-
-private:
-    std::vector<QString> m_written;
-};
-
-bool isBankCode(QStringView value)
-{
-    if (value.size() != 4)
-        return false;
-    return std::all_of(value.begin(), value.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
+using namespace refreshing;
 
 // The columns a publisher's file must have, found by name; false, with the
 // problem, when one is missing.
@@ -154,145 +53,6 @@ bool wholeRecords(const PublisherFile &file, QList<Problem> *problems)
 // A record as the refresh writes it: its fields in the table's column
 // order, ID last.
 using Row = QStringList;
-
-// What identifies a record: up to three of its values (the others empty),
-// seen where the files read keep them.
-struct Key
-{
-    QStringView a, b, c;
-    bool operator==(const Key &other) const { return a == other.a && b == other.b && c == other.c; }
-};
-
-size_t qHash(const Key &key, size_t seed = 0)
-{
-    return qHashMulti(seed, key.a, key.b, key.c);
-}
-
-// A record the publisher's list makes: its key, and the value it gives
-// besides (a changed one is taken).
-struct Target
-{
-    Key key;
-    QStringView value;
-};
-
-// Places in a list found by their records' keys: open addressing, each
-// slot holding a part of the key's hash beside the place, so that a probe
-// compares keys only where the hashes agree.
-class KeyIndex
-{
-public:
-    // Room for `count` keys; before the first is stored.
-    void reserve(qsizetype count)
-    {
-        Q_ASSERT(m_count == 0);
-        rehash(capacityFor(count));
-    }
-
-    // The place of the key, where `keyAt` gives the key of a place; -1
-    // without one.
-    template <typename KeyAt>
-    qsizetype find(const Key &key, KeyAt keyAt) const
-    {
-        if (m_slots.empty())
-            return -1;
-        const size_t hash = qHash(key);
-        for (size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
-            const Slot &slot = m_slots[i];
-            if (slot.place < 0)
-                return -1;
-            if (slot.tag == tagOf(hash) && keyAt(slot.place) == key)
-                return slot.place;
-        }
-    }
-
-    // Stores the place of a key not yet stored.
-    template <typename KeyAt>
-    void insert(const Key &key, qsizetype place, KeyAt keyAt)
-    {
-        if (size_t(m_count + 1) * 2 > m_slots.size()) {
-            // The places so far, again under a wider mask.
-            std::vector<Slot> old;
-            old.swap(m_slots);
-            rehash(capacityFor(m_count * 2 + 1));
-            for (const Slot &slot : old) {
-                if (slot.place >= 0)
-                    put(qHash(keyAt(slot.place)), slot.place);
-            }
-        }
-        put(qHash(key), place);
-        ++m_count;
-    }
-
-private:
-    struct Slot
-    {
-        quint32 tag = 0;
-        qint32 place = -1;
-    };
-
-    // A power of two, at most half full with `count` keys.
-    static size_t capacityFor(qsizetype count)
-    {
-        size_t capacity = 16;
-        while (capacity < size_t(count) * 2)
-            capacity *= 2;
-        return capacity;
-    }
-
-    static quint32 tagOf(size_t hash) { return quint32(hash >> 32) ^ quint32(hash); }
-
-    void rehash(size_t capacity)
-    {
-        m_slots.assign(capacity, Slot{});
-        m_mask = capacity - 1;
-    }
-
-    void put(size_t hash, qsizetype place)
-    {
-        size_t i = hash & m_mask;
-        while (m_slots[i].place >= 0)
-            i = (i + 1) & m_mask;
-        m_slots[i] = Slot{tagOf(hash), qint32(place)};
-    }
-
-    std::vector<Slot> m_slots;
-    size_t m_mask = 0;
-    qsizetype m_count = 0;
-};
-
-// The records of the list in its order, found by key. The views point into
-// the publisher's file as read, which outlives them.
-struct Targets
-{
-    QList<Target> list;
-    KeyIndex index;
-    int valueColumn = -1; // the table column of `Target::value`; -1: none
-
-    void reserve(qsizetype count)
-    {
-        list.reserve(count);
-        index.reserve(count);
-    }
-    // False when the key is there already.
-    bool add(const Target &target)
-    {
-        if (find(target.key) >= 0)
-            return false;
-        list.append(target);
-        index.insert(target.key, list.size() - 1, KeyAt{list});
-        return true;
-    }
-    // The record of the key's place in the list; -1 without one.
-    qsizetype find(const Key &key) const { return index.find(key, KeyAt{list}); }
-
-private:
-    struct KeyAt
-    {
-        const QList<Target> &list;
-        const Key &operator()(qsizetype place) const { return list.at(place).key; }
-    };
-};
 
 // Our data file as read and checked, its records where the reader put them.
 struct DataFile
@@ -371,10 +131,17 @@ Reconciled reconcile(const DataFile &existing, const Targets &targets, const Ide
     const int id = int(existing.fieldOf.size()) - 1;
     std::vector<bool> present(size_t(targets.list.size()), false);
     result.kept.reserve(size_t(existing.csv.records.size()));
+    // Our rows mostly stand in the order of the list they were made from:
+    // the target after the last one found is tried before the index.
+    qsizetype next = 0;
     for (qsizetype record = 0; record < existing.csv.records.size(); ++record) {
         const auto valueAt = [&](int column) { return existing.value(record, column); };
         highestId = qMax(highestId, valueAt(id).toLongLong());
-        const qsizetype found = targets.find(identity.of(existing, record));
+        const Key key = identity.of(existing, record);
+        const qsizetype found =
+            next < targets.list.size() && targets.list.at(next).key == key ? next : targets.find(key);
+        if (found >= 0)
+            next = found + 1;
         if (found < 0 || present[size_t(found)]) {
             result.report.removed << identity.named(valueAt);
             continue;
@@ -506,96 +273,6 @@ QByteArray dataCsv(const TableSpec &spec, const DataFile &existing, const Target
 }
 
 } // namespace
-
-int PublisherFile::column(const QString &name) const
-{
-    return int(header.indexOf(name));
-}
-
-bool readPublisherFile(const QString &path, PublisherFile *file, QList<Problem> *problems)
-{
-    file->path = path;
-    file->header.clear();
-    file->records.clear();
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly)) {
-        problems->append({path, 0, QStringLiteral("cannot be read: %1").arg(in.errorString())});
-        return false;
-    }
-    const QByteArray bytes = in.readAll();
-    if (bytes.trimmed().isEmpty()) {
-        problems->append({path, 0, QStringLiteral("is empty")});
-        return false;
-    }
-    QString why;
-    const QString text = decode(bytes, &why);
-    if (!why.isEmpty()) {
-        problems->append({path, 0, why});
-        return false;
-    }
-
-    // Semicolon-separated; a field may be quoted ("a;b", "" for a quote).
-    CsvRecord record{1, {}};
-    QString field;
-    bool quoted = false;
-    int line = 1;
-    bool first = true;
-    const auto endRecord = [&] {
-        record.fields.append(field);
-        field.clear();
-        const bool blank = record.fields.size() == 1 && record.fields.first().trimmed().isEmpty();
-        if (first) {
-            file->header = record.fields;
-            for (QString &name : file->header)
-                name = name.remove(QChar(0xfeff)).trimmed();
-            first = false;
-        } else if (!blank) {
-            file->records.append(record);
-        }
-        record = {line + 1, {}};
-    };
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (quoted) {
-            if (c == u'"') {
-                if (i + 1 < n && text.at(i + 1) == u'"') {
-                    field += c;
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                if (c == u'\n')
-                    ++line;
-                field += c;
-            }
-        } else if (c == u'"' && field.isEmpty()) {
-            quoted = true;
-        } else if (c == u';') {
-            record.fields.append(field);
-            field.clear();
-        } else if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n') {
-            continue;
-        } else if (c == u'\n') {
-            endRecord();
-            ++line;
-        } else {
-            field += c;
-        }
-    }
-    if (quoted) {
-        problems->append({path, record.line, QStringLiteral("has a quote that is never closed")});
-        return false;
-    }
-    if (!field.isEmpty() || !record.fields.isEmpty())
-        endRecord();
-    if (file->records.isEmpty()) {
-        problems->append({path, 0, QStringLiteral("has a header but no records")});
-        return false;
-    }
-    return true;
-}
 
 QString RefreshReport::toText() const
 {
