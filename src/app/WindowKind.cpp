@@ -11,7 +11,9 @@ using telephony::DialKind;
 
 // What each kind of window is: its name in the design (a directory window
 // is named by its directory, a dial dialog by its design), the directory it
-// shows or dials for, and the topic F1 opens in it.
+// shows or dials for, whether the directory window it is opened from owns
+// it, and the topic F1 opens in it. No window is modal: only message boxes
+// are. Each kind's class is made, and connected, by the window factory.
 struct KindInfo
 {
     WindowKind kind;
@@ -19,28 +21,29 @@ struct KindInfo
     std::optional<DirectoryId> directory; // a directory window's
     std::optional<DialKind> dial;         // a dial dialog's design
     std::optional<DirectoryId> dialsFor;  // a dial dialog's directory; none for the hotline
+    bool owned;                           // by the directory window it is opened from
     const char *helpKeyword;
 };
 
 // In the order of the kinds.
 constexpr KindInfo kinds[] = {
-    {WindowKind::Logo, "frmLogo", {}, {}, {}, "logo"},
-    {WindowKind::Splash, "frmSplash", {}, {}, {}, "úvodní okno"},
-    {WindowKind::Terminate, "frmTerminate", {}, {}, {}, "konec programu"},
-    {WindowKind::Pause, "frmPauza", {}, {}, {}, "upozornění při přechodu"},
-    {WindowKind::Chooser, "frmOpen", {}, {}, {}, "výběr databáze"},
-    {WindowKind::Ministerstva, nullptr, DirectoryId::Ministerstva, {}, {}, "adresáře"},
-    {WindowKind::Banky, nullptr, DirectoryId::Banky, {}, {}, "adresáře"},
-    {WindowKind::Psc, nullptr, DirectoryId::Psc, {}, {}, "adresáře"},
-    {WindowKind::Fu, nullptr, DirectoryId::Fu, {}, {}, "adresáře"},
-    {WindowKind::Notes, "frmPoznamky", {}, {}, {}, "poznámky"},
-    {WindowKind::About, "frmAbout", {}, {}, {}, "O aplikaci"},
-    {WindowKind::Search, "frmHledani", {}, {}, {}, "rozšířené hledání"},
-    {WindowKind::Backup, "frmZaloha", {}, {}, {}, "záloha databáze"},
-    {WindowKind::DialMinisterstva, nullptr, {}, DialKind::Ministerstva, DirectoryId::Ministerstva, "vytáčení"},
-    {WindowKind::DialBanky, nullptr, {}, DialKind::Banky, DirectoryId::Banky, "vytáčení"},
-    {WindowKind::DialFu, nullptr, {}, DialKind::Fu, DirectoryId::Fu, "vytáčení"},
-    {WindowKind::DialHotline, nullptr, {}, DialKind::Hotline, {}, "vytáčení"},
+    {WindowKind::Logo, "frmLogo", {}, {}, {}, false, "logo"},
+    {WindowKind::Splash, "frmSplash", {}, {}, {}, false, "úvodní okno"},
+    {WindowKind::Terminate, "frmTerminate", {}, {}, {}, false, "konec programu"},
+    {WindowKind::Pause, "frmPauza", {}, {}, {}, false, "upozornění při přechodu"},
+    {WindowKind::Chooser, "frmOpen", {}, {}, {}, true, "výběr databáze"},
+    {WindowKind::Ministerstva, nullptr, DirectoryId::Ministerstva, {}, {}, false, "adresáře"},
+    {WindowKind::Banky, nullptr, DirectoryId::Banky, {}, {}, false, "adresáře"},
+    {WindowKind::Psc, nullptr, DirectoryId::Psc, {}, {}, false, "adresáře"},
+    {WindowKind::Fu, nullptr, DirectoryId::Fu, {}, {}, false, "adresáře"},
+    {WindowKind::Notes, "frmPoznamky", {}, {}, {}, true, "poznámky"},
+    {WindowKind::About, "frmAbout", {}, {}, {}, true, "O aplikaci"},
+    {WindowKind::Search, "frmHledani", {}, {}, {}, true, "rozšířené hledání"},
+    {WindowKind::Backup, "frmZaloha", {}, {}, {}, true, "záloha databáze"},
+    {WindowKind::DialMinisterstva, nullptr, {}, DialKind::Ministerstva, DirectoryId::Ministerstva, true, "vytáčení"},
+    {WindowKind::DialBanky, nullptr, {}, DialKind::Banky, DirectoryId::Banky, true, "vytáčení"},
+    {WindowKind::DialFu, nullptr, {}, DialKind::Fu, DirectoryId::Fu, true, "vytáčení"},
+    {WindowKind::DialHotline, nullptr, {}, DialKind::Hotline, {}, false, "vytáčení"},
 };
 static_assert(std::size(kinds) == size_t(lastWindowKind) + 1, "every kind of window has its line");
 
@@ -80,6 +83,11 @@ QString windowName(WindowKind kind)
     if (line.dial)
         return telephony::dialDesign(*line.dial).objectName;
     return QString::fromLatin1(line.name);
+}
+
+bool isOwned(WindowKind kind)
+{
+    return info(kind).owned;
 }
 
 QString helpKeyword(WindowKind kind)

@@ -43,7 +43,7 @@ QWidget &Windows::show(WindowKind kind, QWidget *owner)
     Q_ASSERT(window);
     window->setObjectName(windowName(kind));
     window->setAttribute(Qt::WA_DeleteOnClose);
-    if (owner)
+    if (owner && isOwned(kind))
         window->setParent(owner, window->windowFlags() | Qt::Window);
     window->installEventFilter(this);
     connect(window, &QObject::destroyed, this, &Windows::checkLastWindowLater);

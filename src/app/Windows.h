@@ -31,7 +31,8 @@ public:
     void setCloseGuard(CloseGuard guard) { m_closeGuard = std::move(guard); }
 
     // Shows the window, non-modal, creating (and so loading) it when it is
-    // not open; with an owner it stays above that window and closes with it.
+    // not open; a kind that is owned (see isOwned) and shown from an owner
+    // stays above that window and closes with it.
     QWidget &show(WindowKind kind, QWidget *owner = nullptr);
     // The open window of that kind, or null.
     QWidget *find(WindowKind kind) const;
