@@ -1,6 +1,5 @@
 #include "directories/Catalogue.h"
 
-
 namespace zorvatel::directories {
 
 namespace {
