@@ -42,13 +42,15 @@ namespace {
 const QStringList directoryWindows{QStringLiteral("frmMinisterstva"), QStringLiteral("frmBanky"),
                                    QStringLiteral("frmPsc"), QStringLiteral("frmFu")};
 
-// What the monkey never does: (window, control) pairs.
+// What the monkey never presses or activates: (window, control) pairs. A
+// copy in the backup list, activated (double click, Enter), is put back.
 bool forbidden(const QWidget *window, const QString &control)
 {
     const QString name = window ? window->objectName() : QString();
     return (name == QLatin1String("frmPoznamky") && control == QLatin1String("ARButton2"))
         || (name == QLatin1String("frmZaloha")
-            && (control == QLatin1String("cmdObnovit") || control == QLatin1String("cmdSlozka")))
+            && (control == QLatin1String("cmdObnovit") || control == QLatin1String("cmdSlozka")
+                || control == QLatin1String("lstZalohy")))
         || (name == QLatin1String("frmSplash") && control == QLatin1String("ARButton3"));
 }
 
@@ -204,7 +206,8 @@ private:
         if (!views.isEmpty() && m_random.bounded(3) == 0) {
             QAbstractItemView *view = views.at(int(m_random.bounded(views.size())));
             const QModelIndex index = view->model()->index(int(m_random.bounded(view->model()->rowCount())), 0);
-            const bool twice = m_random.bounded(2) == 0;
+            // A forbidden list is only clicked, never activated.
+            const bool twice = m_random.bounded(2) == 0 && !forbidden(view->window(), view->objectName());
             ++m_clicks;
             later(view, [index, twice](QAbstractItemView *v) {
                 const QRect cell = v->visualRect(index);
@@ -263,8 +266,10 @@ private:
         }
         ++m_keys;
         later(keyTarget(), [key, modifiers](QWidget *w) {
-            // Space presses a focused button: not one the monkey never clicks.
-            if (key == Qt::Key_Space && forbidden(w->window(), w->objectName()))
+            // Space presses a focused button, Enter activates a list's item:
+            // neither on a control the monkey never presses.
+            const bool presses = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+            if (presses && forbidden(w->window(), w->objectName()))
                 return;
             QTest::keyClick(w, key, modifiers);
         });
