@@ -11,7 +11,6 @@
 #include <QEvent>
 #include <QFile>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QWidget>
 
 #include <numeric>

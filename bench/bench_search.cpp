@@ -28,7 +28,6 @@
 #include <QCollator>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QLineEdit>
 #include <QRandomGenerator>
 #include <QSortFilterProxyModel>
 #include <QTextStream>

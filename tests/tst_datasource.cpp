@@ -6,7 +6,6 @@
 #include "widgets/DataModels.h"
 
 #include <QAbstractItemModelTester>
-#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>

@@ -21,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 

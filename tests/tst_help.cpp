@@ -13,7 +13,6 @@
 #include <QHelpLink>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>

@@ -6,7 +6,6 @@
 #include "platform/PagePrinter.h"
 #include "widgets/DataCombo.h"
 
-#include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>

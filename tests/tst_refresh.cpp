@@ -6,7 +6,6 @@
 #include "Facts.h"
 #include "Refresh.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>

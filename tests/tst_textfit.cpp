@@ -8,8 +8,6 @@
 #include "app/Windows.h"
 #include "help/HelpWindow.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>

@@ -4,7 +4,6 @@
 #include "platform/Launcher.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <cstdio>
 
