@@ -239,17 +239,20 @@ int main(int argc, char **argv)
         const double made = msSince(clock);
         const double floor = floorOf(search);
         QList<double> firsts, wholes;
+        int ours = 0; // rows found by the searches of one round
         for (int round = 0; round < 3; ++round) {
             for (const QString &typed : searches) {
                 double first = -1;
                 clock.start();
-                search.find(typed, limit, nullptr, [&](const search::TextSearch::Answer &part) {
+                const auto answer = search.find(typed, limit, nullptr, [&](const search::TextSearch::Answer &part) {
                     if (first < 0 && !part.groups.isEmpty())
                         first = msSince(clock);
                 });
                 const double whole = msSince(clock);
                 wholes << whole;
                 firsts << (first < 0 ? whole : first);
+                for (const auto &group : answer.groups)
+                    ours += round == 0 ? group.count : 0;
             }
         }
         const double whole = bench::median(wholes);
@@ -272,18 +275,14 @@ int main(int argc, char **argv)
         Fts5Index fts(search.sources());
         const double built = msSince(clock);
         QList<double> ftsWholes;
-        int ours = 0;
-        int theirs = 0;
+        int theirs = 0; // the same, through FTS5
         for (int round = 0; round < 3; ++round) {
             for (const QString &typed : searches) {
                 clock.start();
-                theirs += fts.find(typed, limit);
+                const int found = fts.find(typed, limit);
                 ftsWholes << msSince(clock);
+                theirs += round == 0 ? found : 0;
             }
-        }
-        for (const QString &typed : searches) {
-            for (const auto &group : search.find(typed, limit).groups)
-                ours += group.count;
         }
         const double ftsWhole = bench::median(ftsWholes);
         const double ftsSlowest = *std::max_element(ftsWholes.begin(), ftsWholes.end());
@@ -298,7 +297,7 @@ int main(int argc, char **argv)
         out << QStringLiteral("  rows found by the 12 searches: ours %1, FTS5 %2 (the two split words alike but "
                               "not the same)\n")
                    .arg(ours)
-                   .arg(theirs / 3);
+                   .arg(theirs);
     }
     return 0;
 }

@@ -102,16 +102,7 @@ public:
     template <typename KeyAt>
     qsizetype find(const Key &key, KeyAt keyAt) const
     {
-        if (m_slots.empty())
-            return -1;
-        const size_t hash = qHash(key);
-        for (size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
-            const Slot &slot = m_slots[i];
-            if (slot.place < 0)
-                return -1;
-            if (slot.tag == tagOf(hash) && keyAt(slot.place) == key)
-                return slot.place;
-        }
+        return m_slots.empty() ? -1 : m_slots[slotOf(key, qHash(key), keyAt)].place;
     }
 
     // The place of the key if it has one; otherwise stores `place` for it
@@ -130,16 +121,12 @@ public:
             }
         }
         const size_t hash = qHash(key);
-        for (size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
-            Slot &slot = m_slots[i];
-            if (slot.place < 0) {
-                slot = Slot{tagOf(hash), qint32(place)};
-                ++m_count;
-                return -1;
-            }
-            if (slot.tag == tagOf(hash) && keyAt(slot.place) == key)
-                return slot.place;
-        }
+        Slot &slot = m_slots[slotOf(key, hash, keyAt)];
+        if (slot.place >= 0)
+            return slot.place;
+        slot = Slot{tagOf(hash), qint32(place)};
+        ++m_count;
+        return -1;
     }
 
 private:
@@ -156,6 +143,16 @@ private:
         while (capacity < size_t(count) * 2)
             capacity *= 2;
         return capacity;
+    }
+
+    // The slot that holds the key, or the empty one where it would go.
+    template <typename KeyAt>
+    size_t slotOf(const Key &key, size_t hash, KeyAt keyAt) const
+    {
+        size_t i = hash & m_mask;
+        while (m_slots[i].place >= 0 && !(m_slots[i].tag == tagOf(hash) && keyAt(m_slots[i].place) == key))
+            i = (i + 1) & m_mask;
+        return i;
     }
 
     static quint32 tagOf(size_t hash) { return quint32(hash >> 32) ^ quint32(hash); }

@@ -8,14 +8,7 @@
 
 namespace zorvatel::app::texts {
 
-// The product, as its windows name it.
-inline const QString productName = QStringLiteral("Zorvatel");
 inline const QString makerLogo = QStringLiteral("K.R.T. software");
-inline const QString makerCompany = QStringLiteral("K.R.T. veř. obch. spol.");
-// The same, with the design's trailing blank.
-inline const QString makerCompanySpaced = QStringLiteral("K.R.T. veř. obch. spol. ");
-// English, as the design has it.
-inline const QString versionPrefix = QStringLiteral("Version ");
 inline const QString startButton = QStringLiteral("&Spustit program Zorvatel");
 inline const QString exitButton = QStringLiteral("&Ukončit program Zorvatel");
 inline const QString choosePrompt = QStringLiteral("Vyberte si databázi");

@@ -1,6 +1,7 @@
 #include "app/LogoWindow.h"
 
 #include "app/AppTexts.h"
+#include "platform/Maker.h"
 #include "platform/Twips.h"
 #include "widgets/WindowKit.h"
 
@@ -26,7 +27,7 @@ LogoWindow::LogoWindow(const Design &design, QWidget *parent)
     , m_timer(new QTimer(this))
 {
     const platform::Twips twips = platform::Twips::forWidget(nullptr);
-    setWindowTitle(texts::productName);
+    setWindowTitle(QString::fromUtf8(platform::productName));
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);

@@ -33,7 +33,7 @@ SplashWindow::SplashWindow(QWidget *parent)
 {
     using platform::designedFont;
     const platform::Twips twips = platform::Twips::forWidget(nullptr);
-    setWindowTitle(texts::productName);
+    setWindowTitle(QString::fromUtf8(platform::productName));
     resize(twips.toPixels(6630, 3990));
 
     auto *frame = new QGroupBox(this);
@@ -44,11 +44,11 @@ SplashWindow::SplashWindow(QWidget *parent)
     picture.name = QStringLiteral("imgLogo");
     picture.resource = QStringLiteral(":/zorvatel/icon-128.png");
     picture.box = QRectF(240, 240, 1095, 945);
-    widgets::addPicture(frame, picture, twips)->setAccessibleName(texts::productName);
+    widgets::addPicture(frame, picture, twips)->setAccessibleName(QString::fromUtf8(platform::productName));
 
     const QFont sans = designedFont(platform::msSansSerif(), 8.25);
-    const QString product = texts::productName;
-    QLabel *company = label(QStringLiteral("lblCompanyProduct"), texts::makerCompany,
+    const QString product = QString::fromUtf8(platform::productName);
+    QLabel *company = label(QStringLiteral("lblCompanyProduct"), QString::fromUtf8(platform::makerCompany),
                             designedFont(platform::msSansSerif(), 17.25, true), frame);
     twips.place(company, 1440, 480, 3885, 435);
 
@@ -68,7 +68,8 @@ SplashWindow::SplashWindow(QWidget *parent)
               designedFont(platform::msSansSerif(), 9.75, true), frame);
     twips.place(m_slogan, 120, 1800, 6075, 240);
 
-    QLabel *version = label(QStringLiteral("lblVersion"), texts::versionPrefix + QLatin1String(platform::version),
+    QLabel *version = label(QStringLiteral("lblVersion"),
+                            QString::fromUtf8(platform::versionPrefix) + QLatin1String(platform::version),
                             designedFont(platform::arial(), 12, true), frame);
     version->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     twips.place(version, 4680, 2280, 1470, 285);
@@ -77,7 +78,9 @@ SplashWindow::SplashWindow(QWidget *parent)
                             designedFont(platform::arial(), 8.25), frame);
     twips.place(authors, 3600, 2640, 2655, 255);
 
-    QLabel *maker = label(QStringLiteral("lblCompany"), texts::makerCompanySpaced, sans, frame);
+    // The maker's name again, with the design's trailing blank.
+    QLabel *maker =
+        label(QStringLiteral("lblCompany"), QString::fromUtf8(platform::makerCompany) + QLatin1Char(' '), sans, frame);
     twips.place(maker, 4560, 2880, 1665, 195);
 
     for (QLabel *l : {company, m_slogan, version, authors, maker})

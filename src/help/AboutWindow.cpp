@@ -79,15 +79,15 @@ AboutWindow::AboutWindow(const platform::Services &services, const QDate &dataDa
     picture.name = QStringLiteral("Image1");
     picture.resource = QStringLiteral(":/zorvatel/icon-128.png");
     picture.box = QRectF(360, 360, 480, 480);
-    widgets::addPicture(frame, picture, twips)->setAccessibleName(texts::productName);
+    widgets::addPicture(frame, picture, twips)->setAccessibleName(QString::fromUtf8(platform::productName));
 
-    QLabel *company =
-        label(frame, "lblCompanyProduct", texts::makerCompany, designedFont(platform::msSansSerif(), 17.25, true));
+    QLabel *company = label(frame, "lblCompanyProduct", QString::fromUtf8(platform::makerCompany),
+                            designedFont(platform::msSansSerif(), 17.25, true));
     twips.place(company, 1440, 480, 3885, 435);
     widgets::fitToText(company);
 
     widgets::ShadowedHeadingDesign design;
-    design.caption = texts::productName;
+    design.caption = QString::fromUtf8(platform::productName);
     design.font = designedFont(platform::arial(), 32.25, true);
     design.textAt = {1750, 920};
     design.shadowAt = {1800, 960};
@@ -100,8 +100,9 @@ AboutWindow::AboutWindow(const platform::Services &services, const QDate &dataDa
     m_slogan = label(frame, "Label1", texts::slogan, designedFont(platform::msSansSerif(), 9.75, true));
     twips.place(m_slogan, 480, 1680, 6255, 375);
 
-    QLabel *version = label(frame, "lblVersion", texts::versionPrefix + QLatin1String(platform::version),
-                            designedFont(platform::arial(), 12, true));
+    QLabel *version =
+        label(frame, "lblVersion", QString::fromUtf8(platform::versionPrefix) + QLatin1String(platform::version),
+              designedFont(platform::arial(), 12, true));
     version->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     twips.place(version, 5040, 2160, 1470, 285);
     widgets::fitToText(version);
@@ -120,7 +121,8 @@ AboutWindow::AboutWindow(const platform::Services &services, const QDate &dataDa
     twips.place(ok, 480, 2760, 3135, 375);
     connect(ok, &QPushButton::clicked, this, &QWidget::close);
 
-    QLabel *maker = label(frame, "lblCompany", texts::makerCompanySpaced, sans);
+    // The maker's name again, with the design's trailing blank.
+    QLabel *maker = label(frame, "lblCompany", QString::fromUtf8(platform::makerCompany) + QLatin1Char(' '), sans);
     twips.place(maker, 4920, 2880, 1815, 255);
 
     auto *contacts = new QGroupBox(texts::contactsFrame, frame);
@@ -134,7 +136,8 @@ AboutWindow::AboutWindow(const platform::Services &services, const QDate &dataDa
         widgets::fitToText(l);
         return l;
     };
-    QLabel *name = label(contacts, "Label2", texts::makerCompany, designedFont(platform::msSansSerif(), 9.75, true));
+    QLabel *name = label(contacts, "Label2", QString::fromUtf8(platform::makerCompany),
+                         designedFont(platform::msSansSerif(), 9.75, true));
     twips.place(name, 240, 480, 2295, 240);
     widgets::fitToText(name);
     line("Label3", QString::fromUtf8(platform::makerStreet), 240, 840, 1530);

@@ -8,13 +8,7 @@
 namespace zorvatel::help::texts {
 
 inline const QString aboutTitle = QStringLiteral("O aplikaci Zorvatel");
-inline const QString productName = QStringLiteral("Zorvatel");
-inline const QString makerCompany = QStringLiteral("K.R.T. veř. obch. spol.");
-// The same, with the design's trailing blank.
-inline const QString makerCompanySpaced = QStringLiteral("K.R.T. veř. obch. spol. ");
 inline const QString slogan = QStringLiteral("Databázový a informační program s více než 100.000 údajů");
-// English, as the design has it.
-inline const QString versionPrefix = QStringLiteral("Version ");
 // Followed by the date.
 inline const QString dataDatePrefix = QStringLiteral("Údaje adresářů k ");
 inline const QString okButton = QStringLiteral("&OK");

@@ -4,6 +4,12 @@
 
 namespace zorvatel::platform {
 
+// The product and its maker, as the windows name them; the version line
+// is in English, as the design has it.
+inline constexpr char productName[] = "Zorvatel";
+inline constexpr char makerCompany[] = "K.R.T. veř. obch. spol.";
+inline constexpr char versionPrefix[] = "Version ";
+
 // The program's maker, K.R.T., is a made-up company, and so are its numbers
 // and addresses: they must reach nobody.
 //
