@@ -32,6 +32,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -202,6 +203,7 @@ private Q_SLOTS:
     void qtTextsAreCzech();
     void aMessageBoxWhoseWindowGoesMeanwhileIsCancelled();
     void everyKindOfWindowShows();
+    void windowsLeftAtTheEndGoWithTheShell();
     void printEntryPrintsTheRecord();
     void notesOpenOnceOwnedAndStoreWhenTheOwnerCloses();
     void helpCommandsReachTheViewer();
@@ -566,6 +568,32 @@ void TestNavigation::everyKindOfWindowShows()
         // Shown again, it is the same window.
         QCOMPARE(&m_shell->windows().show(kind), &window);
     }
+}
+
+// Found by the monkey: the program ended (its event loop left) with windows
+// open, and they were never deleted.
+void TestNavigation::windowsLeftAtTheEndGoWithTheShell()
+{
+    QVERIFY(!zorvatel::testing::makeNotesFile(m_dir.path(), {{QStringLiteral("Porada"), QString()}}).isEmpty());
+    auto shell = std::make_unique<Shell>(m_services->services);
+    QWidget *directory = &shell->windows().show(kindNamed(QStringLiteral("frmPsc")));
+    action(directory, QStringLiteral("mnuPoznamky"))->trigger();
+    const QPointer<QWidget> notes = shell->windows().find(kindNamed(QStringLiteral("frmPoznamky")));
+    QVERIFY(notes);
+    QCOMPARE(notes->parentWidget(), directory);
+    const QPointer<QWidget> about = &shell->windows().show(kindNamed(QStringLiteral("frmAbout")));
+    // Closed, and waiting to be deleted.
+    const QPointer<QWidget> search = &shell->windows().show(kindNamed(QStringLiteral("frmHledani")));
+    search->close();
+    const QPointer<QWidget> owner = directory;
+
+    shell.reset();
+    QVERIFY(!owner);
+    QVERIFY(!notes);
+    QVERIFY(!about);
+    QVERIFY(!search);
+    // What was still to be deleted is not deleted twice.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void TestNavigation::printEntryPrintsTheRecord()

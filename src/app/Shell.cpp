@@ -30,6 +30,12 @@ Shell::Shell(const platform::Services &services, QObject *parent)
         connect(app, &QGuiApplication::commitDataRequest, this, &Shell::commitData);
 }
 
+Shell::~Shell()
+{
+    // First, while the parts the windows are connected to are still here.
+    m_windows.deleteAll();
+}
+
 void Shell::start()
 {
     notes::BackupWindow::removeLeftovers(m_services);

@@ -26,6 +26,8 @@ class Shell : public QObject
 
 public:
     explicit Shell(const platform::Services &services, QObject *parent = nullptr);
+    // The windows left when the program ends go with it.
+    ~Shell() override;
 
     // Shows the logo window; everything else follows from its timer.
     void start();

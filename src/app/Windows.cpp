@@ -12,6 +12,19 @@ Windows::Windows(Factory factory, QObject *parent)
 {
 }
 
+Windows::~Windows()
+{
+    deleteAll();
+}
+
+void Windows::deleteAll()
+{
+    // An owned window goes with its owner; the pointers say which are left.
+    for (auto &[kind, window] : m_windows)
+        delete window.data();
+    m_windows.clear();
+}
+
 QWidget *Windows::find(WindowKind kind) const
 {
     const auto it = m_windows.find(kind);

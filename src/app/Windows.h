@@ -28,6 +28,8 @@ public:
     using CloseGuard = std::function<bool(WindowKind)>;
 
     explicit Windows(Factory factory, QObject *parent = nullptr);
+    // Deletes the windows it made that are left (see deleteAll).
+    ~Windows() override;
     void setCloseGuard(CloseGuard guard) { m_closeGuard = std::move(guard); }
 
     // Shows the window, non-modal, creating (and so loading) it when it is
@@ -40,6 +42,10 @@ public:
     QList<WindowKind> openWindows() const;
     // Closes the window if it is open.
     void close(WindowKind kind);
+    // Deletes every window it made that still exists, open or closed and
+    // not yet deleted, without closing it: the program is ending and its
+    // windows' closing steps have run or are not wanted.
+    void deleteAll();
 
 Q_SIGNALS:
     void opened(zorvatel::app::WindowKind kind);
