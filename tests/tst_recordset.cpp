@@ -5,9 +5,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include <sqlite3.h>
 
@@ -213,6 +216,30 @@ void TestRecordSet::rowsReadInTheBackground()
         QVERIFY(notes->refresh());
     }
     QTest::qWait(20);
+    // The first row does not wait for the others: a long read is still going
+    // on when the refresh returns, even while other work holds every thread
+    // of the program's pool.
+    {
+        QSemaphore busy;
+        const int threads = QThreadPool::globalInstance()->maxThreadCount();
+        for (int i = 0; i < threads; ++i)
+            QThreadPool::globalInstance()->start([&busy] { busy.acquire(); });
+        const auto release = qScopeGuard([&] {
+            busy.release(threads);
+            QThreadPool::globalInstance()->waitForDone();
+        });
+        RecordSet counted;
+        counted.setDatabaseName(path);
+        counted.setRecordSource(QStringLiteral("WITH RECURSIVE n(ID) AS (SELECT 1 UNION ALL SELECT ID + 1 FROM n "
+                                               "WHERE ID < 1000000) SELECT ID FROM n"));
+        counted.setRowsInBackground(true);
+        QVERIFY(counted.refresh());
+        // Still being read: nothing waits to hand the rest over yet.
+        QCoreApplication::processEvents();
+        QCOMPARE(counted.rows()->rowCount(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(counted.rows()->rowCount(), 1000000, 60000);
+        QCOMPARE(counted.rows()->text(999999, 0), QStringLiteral("1000000"));
+    }
 }
 
 void TestRecordSet::aBackgroundReadThatFails_data()

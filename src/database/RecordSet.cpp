@@ -7,11 +7,14 @@
 #include <sqlite3.h>
 
 #include <QPromise>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 
 namespace zorvatel::database {
 
@@ -32,7 +35,40 @@ QString queryText(const QString &recordSource)
     return recordSource;
 }
 
+// The record sets' own threads: a read never waits for a thread behind
+// other work (a search), so the screen thread never waits long for a first
+// row.
+Q_GLOBAL_STATIC(QThreadPool, readers)
+
 } // namespace
+
+// What a background read hands over first: its first row, or all it read
+// when there was no row to hand over.
+class RecordSet::Handover
+{
+public:
+    void put(ReadResult result)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_result = std::move(result);
+            m_ready = true;
+        }
+        m_put.notify_one();
+    }
+    ReadResult take()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_put.wait(lock, [this] { return m_ready; });
+        return std::move(m_result);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_put;
+    bool m_ready = false;
+    ReadResult m_result;
+};
 
 const QString RecordSet::keyColumn = QStringLiteral("ID");
 
@@ -79,14 +115,18 @@ bool RecordSet::runFirstRowFirst()
         return false;
     }
     // The rows are read on a connection of the task's own; the first one is
-    // handed over while the others are still being read.
+    // handed over while the others are still being read. It is waited for
+    // here, not through the future: a future asked for a result before its
+    // task has started runs the whole task on the asking thread.
+    auto first = std::make_shared<Handover>();
     m_background = QtConcurrent::run(
-        [this, path = m_databaseName, sql = queryText(m_recordSource)](QPromise<ReadResult> &promise) {
+        readers(),
+        [this, first, path = m_databaseName, sql = queryText(m_recordSource)](QPromise<ReadResult> &promise) {
             ReadResult all;
             bool handedOver = false;
             if (auto db = Database::open(path, Database::Options().ownConnection(), &all.error, &all.errorCode)) {
                 all.rows = db->query(sql, &all.error, [&](std::shared_ptr<const RecordTable> row) {
-                    promise.addResult(ReadResult{std::move(row), {}, 0, false});
+                    first->put(ReadResult{std::move(row), {}, 0, false});
                     handedOver = true;
                 });
                 if (!all.rows)
@@ -96,8 +136,10 @@ bool RecordSet::runFirstRowFirst()
             if (handedOver)
                 QMetaObject::invokeMethod(
                     this, [this] { readAllRows(); }, Qt::QueuedConnection);
+            else
+                first->put(std::move(all));
         });
-    ReadResult result = m_background.resultAt(0);
+    ReadResult result = first->take();
     m_readingOn = !result.complete;
     m_error = result.error;
     m_errorCode = result.errorCode;
@@ -110,7 +152,7 @@ void RecordSet::readAllRows()
     if (!m_readingOn)
         return;
     m_readingOn = false;
-    ReadResult all = m_background.resultAt(1);
+    ReadResult all = m_background.resultAt(0);
     m_error = all.error;
     m_errorCode = all.errorCode;
     if (all.rows) {

@@ -186,6 +186,7 @@ private:
         int errorCode = 0;
         bool complete = true;
     };
+    class Handover;
 
     struct Written
     {
@@ -243,8 +244,8 @@ private:
     bool m_adding = false;
     bool m_noMatch = false;
     QList<RowEditor *> m_editors;
-    // The rows read off the screen thread: the first row, then all of them
-    // (or, when the read ends before a first row, its one result).
+    // The rows read off the screen thread, all of them once the read has
+    // ended (its first row comes sooner, through a Handover).
     QFuture<ReadResult> m_background;
     bool m_readingOn = false; // all of the rows are still to be taken from it
     std::function<QList<FieldValue>(QList<FieldValue>)> m_keepChangedEdit;
