@@ -1,5 +1,5 @@
 // Every window the program shows, at the scale the run is given
-// (QT_SCALE_FACTOR): no label's text and no caption is cut off.
+// (QT_SCALE_FACTOR): no label's text, no caption and no box's prompt is cut off.
 
 #include "TestSupport.h"
 
@@ -8,8 +8,10 @@
 #include "app/Windows.h"
 #include "help/HelpWindow.h"
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QTabBar>
@@ -95,6 +97,18 @@ QStringList cutOff(const QWidget *window)
                 problems << describe(tabs, tabs->tabText(i))
                         + QStringLiteral(": needs %1 px, has %2").arg(needed).arg(tabs->tabRect(i).width());
         }
+    }
+    // A prompt in an editable box, with no entry chosen, is read whole
+    // (a line edit keeps 2 px of margin either side of its text).
+    for (const QComboBox *box : window->findChildren<QComboBox *>()) {
+        if (!box->isVisibleTo(window) || !box->isEditable() || box->currentIndex() >= 0 || box->currentText().isEmpty())
+            continue;
+        const QLineEdit *edit = box->lineEdit();
+        const int needed = edit->fontMetrics().horizontalAdvance(box->currentText());
+        const int room = edit->contentsRect().width() - 4;
+        if (needed > room)
+            problems << describe(box, box->currentText())
+                    + QStringLiteral(": needs %1 px, has %2").arg(needed).arg(room);
     }
     return problems;
 }

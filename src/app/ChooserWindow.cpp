@@ -60,6 +60,8 @@ ChooserWindow::ChooserWindow(platform::Beeper *beeper, QWidget *parent)
 
     m_box = new QComboBox(frame);
     m_box->setObjectName(QStringLiteral("Combo1"));
+    // The designed face, as the buttons beside it: the prompt fits the box.
+    m_box->setFont(platform::designedFont(platform::msSansSerif(), 8.25));
     m_box->setEditable(true);
     m_box->setInsertPolicy(QComboBox::NoInsert);
     m_box->setCompleter(nullptr); // what is typed stays as typed: "banky" is not "Banky"
