@@ -67,17 +67,8 @@ void keepNewest(const QString &folder, const QRegularExpression &name)
 } // namespace
 
 NotesBackup::NotesBackup(const QString &notesPath)
-    : m_path(notesPath)
+    : NotesFile(notesPath)
 {
-}
-
-bool NotesBackup::open()
-{
-    m_error.clear();
-    m_errorCode = 0;
-    if (!m_db)
-        m_db = database::Database::open(m_path, database::Database::Options().writable(), &m_error, &m_errorCode);
-    return m_db != nullptr;
 }
 
 void NotesBackup::removeLeftovers(const QString &folder)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/Database.h"
+#include "notesdata/NotesFile.h"
 
 #include <QDateTime>
 #include <QString>
@@ -14,7 +14,7 @@ namespace zorvatel::notesdata {
 // put back replaces the notes' content; the content it replaces is kept as
 // a copy of its own first. IDs handed out before a copy is put back are
 // not handed out again after it.
-class NotesBackup
+class NotesBackup : public NotesFile
 {
 public:
     static constexpr int kept = 10;
@@ -39,19 +39,10 @@ public:
     // When a copy was taken, from its name; invalid for any other file.
     static QDateTime takenAt(const QString &path);
 
-    QString lastError() const { return m_error; }
-    database::Failure lastFailure() const { return database::failureOf(m_errorCode, m_error); }
-
 private:
-    bool open();
     qint64 highestNoteId();
     void keepIdsAbove(qint64 highest);
     QString copyInto(const QString &folder, const QString &prefix, const QDateTime &now);
-
-    QString m_path;
-    std::shared_ptr<database::Database> m_db;
-    QString m_error;
-    int m_errorCode = 0;
 };
 
 } // namespace zorvatel::notesdata

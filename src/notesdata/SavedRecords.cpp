@@ -6,17 +6,8 @@
 namespace zorvatel::notesdata {
 
 SavedRecords::SavedRecords(const QString &notesPath)
-    : m_path(notesPath)
+    : NotesFile(notesPath)
 {
-}
-
-bool SavedRecords::open()
-{
-    m_error.clear();
-    m_errorCode = 0;
-    if (!m_db)
-        m_db = database::Database::open(m_path, database::Database::Options().writable(), &m_error, &m_errorCode);
-    return m_db != nullptr;
 }
 
 SavedRecords::Outcome SavedRecords::rollBack()

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "database/Database.h"
+#include "notesdata/NotesFile.h"
 
 #include <QString>
-
-#include <memory>
 
 namespace zorvatel::notesdata {
 
@@ -22,7 +20,7 @@ struct SavedRecord
 // again, its note is brought up to date instead of a second one made. Which
 // note holds which record is kept in a table of its own beside the notes,
 // so the notes table stays as other programs know it.
-class SavedRecords
+class SavedRecords : public NotesFile
 {
 public:
     explicit SavedRecords(const QString &notesPath);
@@ -34,19 +32,9 @@ public:
     // The note of the record saved last that still exists; 0 when none.
     qint64 lastSaved();
 
-    // Why the last call failed.
-    QString lastError() const { return m_error; }
-    database::Failure lastFailure() const { return database::failureOf(m_errorCode, m_error); }
-
 private:
-    bool open();
     // Ends a write that failed, keeping why.
     Outcome rollBack();
-
-    QString m_path;
-    std::shared_ptr<database::Database> m_db;
-    QString m_error;
-    int m_errorCode = 0;
 };
 
 } // namespace zorvatel::notesdata
