@@ -35,6 +35,8 @@ ChooserWindow::ChooserWindow(platform::Beeper *beeper, QWidget *parent)
 {
     const platform::Twips twips = platform::Twips::forWidget(nullptr);
     setWindowTitle(texts::chooserTitle);
+    // The designed face, as in the other windows: the prompt fits its box.
+    setFont(platform::designedFont(platform::msSansSerif(), 8.25));
     resize(twips.toPixels(6150, 5700));
 
     auto *frame = new QGroupBox(this);
@@ -60,8 +62,6 @@ ChooserWindow::ChooserWindow(platform::Beeper *beeper, QWidget *parent)
 
     m_box = new QComboBox(frame);
     m_box->setObjectName(QStringLiteral("Combo1"));
-    // The designed face, as the buttons beside it: the prompt fits the box.
-    m_box->setFont(platform::designedFont(platform::msSansSerif(), 8.25));
     m_box->setEditable(true);
     m_box->setInsertPolicy(QComboBox::NoInsert);
     m_box->setCompleter(nullptr); // what is typed stays as typed: "banky" is not "Banky"
