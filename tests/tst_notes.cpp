@@ -64,6 +64,28 @@ QByteArray fileHash(const QString &path)
     return hash.result().toHex();
 }
 
+// One note's text as the file holds it, byte for byte.
+QByteArray storedText(const QString &path, qint64 id)
+{
+    QString error;
+    const auto db =
+        zorvatel::database::Database::open(path, zorvatel::database::Database::Options().ownConnection(), &error);
+    const auto rows = db ? db->select(QStringLiteral("SELECT TEXT FROM POZNAMKY WHERE ID = ?"), {id}, &error) : nullptr;
+    if (!rows || rows->rowCount() != 1)
+        return "(none: " + error.toUtf8() + ')';
+    const std::string_view cell = rows->cell(0, 0);
+    return QByteArray(cell.data(), qsizetype(cell.size()));
+}
+
+// An edit as the user makes it: `removed` characters at `position` of the
+// text as shown replaced by `typed`.
+struct TextEdit
+{
+    int position;
+    int removed;
+    QString typed;
+};
+
 QString integrity(const QString &path)
 {
     QString error;
@@ -73,6 +95,8 @@ QString integrity(const QString &path)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(TextEdit)
 
 class TestNotes : public QObject
 {
@@ -102,6 +126,8 @@ private Q_SLOTS:
     void randomEditingMatchesAModel();
     void notesAreKeptByteForByte_data();
     void notesAreKeptByteForByte();
+    void editsKeepEveryStoredByteOutsideThem_data();
+    void editsKeepEveryStoredByteOutsideThem();
     void manyUnicodeNotesSteppedThroughLeaveTheFileAlone();
     void twoCopiesNeverOverwriteEachOther_data();
     void twoCopiesNeverOverwriteEachOther();
@@ -702,6 +728,64 @@ void TestNotes::notesAreKeptByteForByte()
     broken.insert(first.toNextBoundary(), QStringLiteral("\r\n"));
     edited[1] = QStringLiteral("2:y") + name + QLatin1Char(':') + broken;
     QCOMPARE(notesInFile(m_path), edited);
+}
+
+// Several edits in one visit, and bytes another program wrote that are
+// not UTF-8: only what the user edited changes.
+void TestNotes::editsKeepEveryStoredByteOutsideThem_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QList<TextEdit>>("edits");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("two edits around a lone LF")
+        << QByteArray("a\r\nb\nc\r\nd") << QList<TextEdit>{{0, 0, QStringLiteral("X")}, {8, 0, QStringLiteral("Y")}}
+        << QByteArray("Xa\r\nb\nc\r\ndY");
+    QTest::newRow("a line taken out between lone line ends")
+        << QByteArray("one\ntwo\rthree\nfour") << QList<TextEdit>{{0, 1, QStringLiteral("O")}, {8, 6, QString()}}
+        << QByteArray("One\ntwo\rfour");
+    QTest::newRow("a break typed between lone CRs")
+        << QByteArray("a\rb\rc") << QList<TextEdit>{{3, 0, QStringLiteral("\n")}, {0, 0, QStringLiteral("-")}}
+        << QByteArray("-a\rb\r\n\rc");
+    QTest::newRow("bytes that are not UTF-8, typed after")
+        << QByteArray("\xff\xe9t\xc3\xa9\r\n\xc5\xbe") << QList<TextEdit>{{6, 0, QStringLiteral("!")}}
+        << QByteArray("\xff\xe9t\xc3\xa9\r\n\xc5\xbe!");
+    QTest::newRow("bytes that are not UTF-8, typed between") << QByteArray("\xff"
+                                                                           "a\xfe\xc3"
+                                                                           "b\xed\xa0\x80")
+                                                             << QList<TextEdit>{{2, 0, QStringLiteral("ř")}}
+                                                             << QByteArray("\xff"
+                                                                           "a\xc5\x99\xfe\xc3"
+                                                                           "b\xed\xa0\x80");
+    QTest::newRow("a letter beside pairs of surrogates replaced")
+        << QByteArray("\xf0\x9f\x98\x80x\xf0\x9f\x98\x80\n") << QList<TextEdit>{{2, 1, QStringLiteral("y")}}
+        << QByteArray("\xf0\x9f\x98\x80y\xf0\x9f\x98\x80\n");
+    QTest::newRow("an emoji changed for another")
+        << QByteArray("\xf0\x9f\x98\x80\xff") << QList<TextEdit>{{0, 2, QStringLiteral("\U0001F601")}}
+        << QByteArray("\xf0\x9f\x98\x81\xff");
+}
+
+void TestNotes::editsKeepEveryStoredByteOutsideThem()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QList<TextEdit>, edits);
+    QFETCH(QByteArray, expected);
+    QVERIFY(zorvatel::testing::runSql(m_path,
+                                      {QStringLiteral("UPDATE POZNAMKY SET TEXT = CAST(X'%1' AS TEXT) WHERE ID = 2")
+                                           .arg(QString::fromLatin1(stored.toHex()))}));
+    QCOMPARE(storedText(m_path, 2), stored);
+    NotesWindow &w = open();
+    w.jumpTo(1);
+    for (const TextEdit &edit : edits) {
+        QTextCursor cursor(w.textBox()->document());
+        cursor.setPosition(edit.position);
+        cursor.setPosition(edit.position + edit.removed, QTextCursor::KeepAnchor);
+        cursor.insertText(edit.typed);
+    }
+    w.next();
+    QCOMPARE(storedText(m_path, 2), expected);
+    // The others are untouched.
+    QCOMPARE(storedText(m_path, 1), QByteArray("chléb\r\nmléko"));
+    QCOMPARE(storedText(m_path, 3), QByteArray("zavolat"));
 }
 
 // A thousand notes of random text, each looked at in turn: the file stays

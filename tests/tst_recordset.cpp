@@ -1,5 +1,6 @@
 #include "StoreFixtures.h"
 
+#include "database/EditedText.h"
 #include "database/RecordSet.h"
 #include "database/RecordTable.h"
 
@@ -40,8 +41,8 @@ public:
 
     QList<FieldValue> shownValues() const override
     {
-        return {{QStringLiteral("NAZEV"), name, name != m_shownName},
-                {QStringLiteral("TEXT"), text, text != m_shownText}};
+        return {{QStringLiteral("NAZEV"), name.toUtf8(), name != m_shownName},
+                {QStringLiteral("TEXT"), text.toUtf8(), text != m_shownText}};
     }
     void valuesStored() override
     {
@@ -115,6 +116,8 @@ private Q_SLOTS:
     void deleteLeavesTheSourceOnTheDeletedRow();
     void findsByKeyAndReturnsToABookmark();
     void readOnlySourceNeverWrites();
+    void anEditedTextKeepsWhatWasNotEdited_data();
+    void anEditedTextKeepsWhatWasNotEdited();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -566,6 +569,58 @@ void TestRecordSet::readOnlySourceNeverWrites()
     QVERIFY(!notes.deleteCurrent());
     QCOMPARE(zorvatel::testing::notesInFile(m_path),
              (QStringList{QStringLiteral("1:a:první"), QStringLiteral("2:b:druhá")}));
+}
+
+// What a box hands back when all it can tell is what it shows now: the
+// changes are found by comparing, and every stretch between them stays as
+// stored.
+void TestRecordSet::anEditedTextKeepsWhatWasNotEdited_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<bool>("multiLine");
+    QTest::addColumn<QString>("shownNow");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("two edits around a lone LF")
+        << QByteArray("a\r\nb\nc\r\nd") << true << QStringLiteral("Xa\u2029b\u2029c\u2029dY")
+        << QByteArray("Xa\r\nb\nc\r\ndY");
+    QTest::newRow("three edits, lone CRs between")
+        << QByteArray("1\r2\r3\r4") << true << QStringLiteral("1a\u20292b\u20293c\u20294")
+        << QByteArray("1a\r2b\r3c\r4");
+    QTest::newRow("a break typed is CR LF")
+        << QByteArray("a\nb") << true << QStringLiteral("a\u2029b\u2029") << QByteArray("a\nb\r\n");
+    QTest::newRow("bytes that are not UTF-8 in one line") << QByteArray("\xff"
+                                                                        "Brno\xe9")
+                                                          << false << QStringLiteral("\uFFFDBrno 2\uFFFD")
+                                                          << QByteArray("\xff"
+                                                                        "Brno 2\xe9");
+    QTest::newRow("edits on both sides of an emoji")
+        << QByteArray("x\xf0\x9f\x98\x80y") << false << QStringLiteral("X\U0001F600Y")
+        << QByteArray("X\xf0\x9f\x98\x80Y");
+    QTest::newRow("an emoji for another")
+        << QByteArray("\xf0\x9f\x98\x80") << false << QStringLiteral("\U0001F601") << QByteArray("\xf0\x9f\x98\x81");
+    QTest::newRow("nothing changed") << QByteArray("\xc3(\r\n") << true << QStringLiteral("\uFFFD(\u2029")
+                                     << QByteArray("\xc3(\r\n");
+    // Too many changes to trace one by one: one stretch from the first to
+    // the last, its line breaks typed anew.
+    QTest::newRow("every other character")
+        << QByteArray("a\n").repeated(500) << true << QStringLiteral("b\u2029").repeated(500)
+        << QByteArray("b\r\n").repeated(499) + "b\n";
+}
+
+void TestRecordSet::anEditedTextKeepsWhatWasNotEdited()
+{
+    using zorvatel::database::EditedText;
+    QFETCH(QByteArray, stored);
+    QFETCH(bool, multiLine);
+    QFETCH(QString, shownNow);
+    QFETCH(QByteArray, expected);
+    const EditedText::Lines lines = multiLine ? EditedText::Lines::Multi : EditedText::Lines::Single;
+    QString shown = EditedText::showable(stored, lines);
+    if (multiLine)
+        shown.replace(QLatin1Char('\n'), QChar::ParagraphSeparator); // as the box gives it back
+    const EditedText edited(stored, shown, lines);
+    QCOMPARE(edited.storedFor(shownNow), expected);
+    QCOMPARE(edited.storedFor(shown), stored);
 }
 
 QTEST_GUILESS_MAIN(TestRecordSet)

@@ -349,6 +349,17 @@ QString RecordSet::field(const QString &column) const
     return index < 0 ? QString() : m_rows->text(m_position, index);
 }
 
+QByteArray RecordSet::storedField(const QString &column) const
+{
+    if (!hasCurrentRow())
+        return {};
+    const int index = m_rows->columnIndex(column);
+    if (index < 0)
+        return {};
+    const std::string_view cell = m_rows->cell(m_position, index);
+    return QByteArray(cell.data(), qsizetype(cell.size()));
+}
+
 void RecordSet::addEditor(RowEditor *editor)
 {
     if (editor && !m_editors.contains(editor))

@@ -16,12 +16,13 @@ namespace zorvatel::database {
 class Database;
 class RecordTable;
 
-// A column's value as something outside the record set holds it, and
-// whether the user has changed it since the row was shown.
+// A column's value as something outside the record set holds it, as the
+// bytes to store (UTF-8, or whatever the file held), and whether the user has
+// changed it since the row was shown.
 struct FieldValue
 {
     QString column;
-    QString value;
+    QByteArray value;
     bool edited = false;
 };
 
@@ -154,6 +155,8 @@ public:
     // The current row's value of a column, by exact name; empty without a
     // current row or without such a column.
     QString field(const QString &column) const;
+    // The same value as the file holds it, byte for byte.
+    QByteArray storedField(const QString &column) const;
     // The value of a column in the row of a key; empty without such a row.
     QString fieldOfKey(qint64 key, const QString &column) const;
 

@@ -29,7 +29,7 @@ QList<FieldValue> RecordSet::editedValues() const
     // on a new row, whatever is not empty.
     QList<FieldValue> edited = storableValues();
     edited.removeIf([this](const FieldValue &shown) {
-        return m_adding ? shown.value.isEmpty() : !shown.edited || shown.value == field(shown.column);
+        return m_adding ? shown.value.isEmpty() : !shown.edited || shown.value == storedField(shown.column);
     });
     return edited;
 }
@@ -186,7 +186,7 @@ RecordSet::Written RecordSet::keepChangedEdit(const QString &table, const QList<
     if (now->rowCount() > 0) {
         const bool alreadySo = std::all_of(edited.begin(), edited.end(), [&](const FieldValue &field) {
             const int column = now->columnIndex(field.column);
-            return column >= 0 && now->text(0, column) == field.value;
+            return column >= 0 && now->cell(0, column) == std::string_view(field.value.constData(), field.value.size());
         });
         if (alreadySo) {
             // The other program wrote just what the user did.
@@ -214,7 +214,7 @@ bool RecordSet::patchRow(int row, const QStringList &columns, const QVariantList
         if (name == keyColumn)
             cells << QByteArray::number(key);
         else if (edited >= 0)
-            cells << values.at(edited).toString().toUtf8();
+            cells << values.at(edited).toByteArray();
         else if (row < m_rows->rowCount())
             cells << QByteArray(m_rows->cell(row, c).data(), qsizetype(m_rows->cell(row, c).size()));
         else

@@ -154,11 +154,13 @@ NotesWindow::NotesWindow(const platform::Services &services, QWidget *parent)
     connect(m_notes, &database::RecordSet::currentRowChanged, this, &NotesWindow::showEditable);
     connect(m_notes, &database::RecordSet::storeFailed, this, &NotesWindow::tellStoreFailed);
     // A note another copy of the program changed meanwhile keeps that
-    // change; what was typed here becomes a note of its own beside it.
+    // change; what was typed here becomes a note of its own beside it,
+    // marked once however often it is kept so.
     m_notes->setKeepChangedEdit([](QList<database::FieldValue> values) {
+        const QByteArray suffix = texts::changedElsewhereSuffix.toUtf8();
         for (database::FieldValue &value : values) {
-            if (value.column == Schema::name)
-                value.value += texts::changedElsewhereSuffix;
+            if (value.column == Schema::name && !value.value.endsWith(suffix))
+                value.value += suffix;
         }
         return values;
     });

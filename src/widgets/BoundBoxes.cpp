@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
+#include <QTextDocument>
 
 #include <limits>
 
@@ -43,7 +44,11 @@ void BoundBoxes::bind(QLineEdit *box, const QString &column)
 void BoundBoxes::bind(QPlainTextEdit *box, const QString &column)
 {
     // The document's raw text: its plain-text export would turn
-    // non-breaking spaces and line separators into other characters.
+    // non-breaking spaces and line separators into other characters. Each
+    // edit is followed as the document reports it, so that what the user
+    // took out is what goes, even where the text around it repeats.
+    connect(box->document(), &QTextDocument::contentsChange, this,
+            [this, box](int position, int removed, int added) { follow(box, position, removed, added); });
     connect(box, &QPlainTextEdit::textChanged, this, [this, box] { markEdited(box); });
     add({box,
          column,
@@ -56,16 +61,26 @@ void BoundBoxes::bind(QPlainTextEdit *box, const QString &column)
 
 void BoundBoxes::add(Box box)
 {
-    show(box, m_records && m_records->isOpen() ? m_records->field(box.column) : QString());
+    show(box, m_records && m_records->isOpen() ? m_records->storedField(box.column) : QByteArray());
     m_boxes.append(std::move(box));
 }
 
-void BoundBoxes::show(Box &box, const QString &stored)
+void BoundBoxes::show(Box &box, const QByteArray &stored)
 {
     const QScopedValueRollback<bool> showing(m_showing, true);
     box.show(database::EditedText::showable(stored, box.lines));
     box.shown = database::EditedText(stored, box.read(), box.lines);
     box.edited = false;
+}
+
+void BoundBoxes::follow(const QObject *widget, int position, int removed, int added)
+{
+    if (m_showing)
+        return;
+    for (Box &box : m_boxes) {
+        if (box.widget == widget)
+            box.shown = box.shown.changed(box.read(), position, removed, added);
+    }
 }
 
 void BoundBoxes::markEdited(const QObject *widget)
@@ -103,7 +118,7 @@ void BoundBoxes::showCurrentRow()
 {
     for (Box &box : m_boxes) {
         if (box.widget)
-            show(box, m_records->field(box.column));
+            show(box, m_records->storedField(box.column));
     }
 }
 

@@ -48,8 +48,9 @@ private:
     };
 
     void add(Box box);
-    void show(Box &box, const QString &stored);
+    void show(Box &box, const QByteArray &stored);
     void markEdited(const QObject *widget);
+    void follow(const QObject *widget, int position, int removed, int added);
     void showCurrentRow();
 
     QPointer<database::RecordSet> m_records;

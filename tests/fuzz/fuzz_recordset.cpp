@@ -21,7 +21,7 @@ class Editor final : public database::RowEditor
 public:
     QList<database::FieldValue> shownValues() const override
     {
-        return {{QStringLiteral("NAZEV"), name, true}, {QStringLiteral("TEXT"), QStringLiteral("ř\r\nž"), true}};
+        return {{QStringLiteral("NAZEV"), name.toUtf8(), true}, {QStringLiteral("TEXT"), QByteArray("ř\r\nž"), true}};
     }
     void valuesStored() override { }
     QString name = QStringLiteral("fuzz");
