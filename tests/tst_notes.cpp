@@ -131,6 +131,7 @@ private Q_SLOTS:
     void manyUnicodeNotesSteppedThroughLeaveTheFileAlone();
     void twoCopiesNeverOverwriteEachOther_data();
     void twoCopiesNeverOverwriteEachOther();
+    void aNoteShownIsTheNoteStored();
     void aRestoreNeverHandsOutAnIdTwice();
     void twoWritersAtRandomKeepEveryStoredText();
 
@@ -941,6 +942,56 @@ void TestNotes::twoCopiesNeverOverwriteEachOther()
     a.close();
     b.close();
     QCOMPARE(integrity(m_path), QStringLiteral("ok"));
+}
+
+// A note another copy changed shows its new text as soon as this window
+// is used again, so an untouched note never becomes a conflict; an edit
+// that does meet a change is marked once, however often that happens.
+void TestNotes::aNoteShownIsTheNoteStored()
+{
+    NotesWindow &a = open();
+    a.jumpTo(1);
+    // Another copy of the program, on a connection of its own.
+    const auto otherCopy = [this](const QString &sql) { return zorvatel::testing::runSql(m_path, {sql}); };
+    auto &told = m_services->messageBoxes.shown;
+
+    // Back in the window.
+    QVERIFY(otherCopy(QStringLiteral("UPDATE POZNAMKY SET TEXT = 'od jinud' WHERE ID = 2")));
+    a.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&a));
+    QCOMPARE(a.textBox()->toPlainText(), QStringLiteral("od jinud"));
+    // A move.
+    QVERIFY(otherCopy(QStringLiteral("UPDATE POZNAMKY SET TEXT = 'také' WHERE ID = 3")));
+    a.next();
+    QCOMPARE(a.nameBox()->text(), QStringLiteral("Řemeslník"));
+    QCOMPARE(a.textBox()->toPlainText(), QStringLiteral("také"));
+    a.textBox()->setPlainText(QStringLiteral("od A"));
+    a.previous();
+    QCOMPARE(notesInFile(m_path).mid(1),
+             (QStringList{QStringLiteral("2:Porada:od jinud"), QStringLiteral("3:Řemeslník:od A")}));
+    QCOMPARE(told.size(), 0);
+    // A note deleted elsewhere: the move goes on from where it was.
+    a.next();
+    QVERIFY(otherCopy(QStringLiteral("DELETE FROM POZNAMKY WHERE ID = 3")));
+    a.previous();
+    QCOMPARE(a.nameBox()->text(), QStringLiteral("Porada"));
+
+    // Typed over a change twice: one mark.
+    QVERIFY(otherCopy(QStringLiteral("UPDATE POZNAMKY SET TEXT = 'jinde 1' WHERE ID = 2")));
+    a.textBox()->setPlainText(QStringLiteral("A 1"));
+    a.next(); // on the kept note, the last one
+    QCOMPARE(a.nameBox()->text(), QStringLiteral("Porada (změněno jinde)"));
+    QVERIFY(otherCopy(QStringLiteral("UPDATE POZNAMKY SET TEXT = 'jinde 2' WHERE ID = 4")));
+    a.textBox()->setPlainText(QStringLiteral("A 2"));
+    a.next();
+    QCOMPARE(a.nameBox()->text(), QStringLiteral("Porada (změněno jinde)"));
+    QCOMPARE(notesInFile(m_path),
+             (QStringList{QStringLiteral("1:Nákup:chléb\r\nmléko"), QStringLiteral("2:Porada:jinde 1"),
+                          QStringLiteral("4:Porada (změněno jinde):jinde 2"),
+                          QStringLiteral("5:Porada (změněno jinde):A 2")}));
+    QCOMPARE(told.size(), 2);
+    // Deleted while active, as the windows left at the end are.
+    QVERIFY(a.isActiveWindow());
 }
 
 // A copy put back does not make the counter go back: a note added after it

@@ -102,6 +102,9 @@ public:
     int lastErrorCode() const { return m_errorCode; }
     // How many rows the last statement changed.
     qint64 changes() const;
+    // A number that changes whenever another connection (another program)
+    // has committed a change to the file; false when it cannot be read.
+    bool dataVersion(qint64 *version) const;
 
 private:
     Database(sqlite3 *db, Options options);
@@ -113,7 +116,6 @@ private:
     std::shared_ptr<const RecordTable>
     readRows(sqlite3_stmt *statement, QString *error,
              const std::function<void(std::shared_ptr<const RecordTable>)> &firstRow);
-    bool dataVersion(qint64 *version) const;
     bool fail(QString *error) const;
 
     sqlite3 *m_db = nullptr;

@@ -96,10 +96,56 @@ bool RecordSet::openDatabase()
     return m_database != nullptr;
 }
 
+void RecordSet::noteReadVersion()
+{
+    if (!m_database || !m_database->dataVersion(&m_readVersion))
+        m_readVersion = -1;
+}
+
+bool RecordSet::followOtherWriters()
+{
+    if (!m_opened || m_readOnly || !m_database || m_adding || m_onDeleted || m_readingOn)
+        return false;
+    qint64 version = -1;
+    if (!m_database->dataVersion(&version) || version == m_readVersion || !editedValues().isEmpty())
+        return false;
+    const qint64 key = bookmark();
+    const int position = m_position;
+    run();
+    const int row = rowOfKey(key);
+    standAfterRun(row >= 0 ? row : qMin(position, m_rows->rowCount() - 1), false);
+    return true;
+}
+
+void RecordSet::catchUp()
+{
+    if (!m_opened || m_readOnly || !m_database || m_adding || m_onDeleted || m_readingOn)
+        return;
+    qint64 version = -1;
+    if (!m_database->dataVersion(&version) || version == m_readVersion)
+        return;
+    // Nothing is edited here: the edits were stored before.
+    const qint64 key = bookmark();
+    if (!run())
+        return;
+    const int row = rowOfKey(key);
+    if (row >= 0) {
+        m_position = row;
+        Q_EMIT refreshed();
+        return;
+    }
+    // The row is gone: the next row is the one that took its place.
+    m_onDeleted = m_position >= 0;
+    m_position = qMin(m_position, m_rows->rowCount());
+    Q_EMIT currentRowChanged();
+    Q_EMIT refreshed();
+}
+
 bool RecordSet::run()
 {
     std::shared_ptr<const RecordTable> rows;
     if (openDatabase()) {
+        noteReadVersion();
         rows = m_database->query(queryText(m_recordSource), &m_error);
         if (!rows)
             m_errorCode = m_database->lastErrorCode();
@@ -118,6 +164,7 @@ bool RecordSet::runFirstRowFirst()
     // handed over while the others are still being read. It is waited for
     // here, not through the future: a future asked for a result before its
     // task has started runs the whole task on the asking thread.
+    noteReadVersion();
     auto first = std::make_shared<Handover>();
     m_background = QtConcurrent::run(
         readers(),
@@ -237,6 +284,7 @@ void RecordSet::moveFirst()
 {
     if (!storePendingEdits())
         return;
+    catchUp();
     setPosition(m_rows->rowCount() > 0 ? 0 : -1);
 }
 
@@ -244,6 +292,7 @@ void RecordSet::moveLast()
 {
     if (!storePendingEdits())
         return;
+    catchUp();
     setPosition(m_rows->rowCount() - 1);
 }
 
@@ -251,6 +300,7 @@ void RecordSet::moveNext()
 {
     if (!storePendingEdits())
         return;
+    catchUp();
     // From a deleted row, the next row is the one that took its place.
     setPosition(m_onDeleted ? qMin(m_position, m_rows->rowCount()) : qMin(m_position + 1, m_rows->rowCount()));
 }
@@ -259,6 +309,7 @@ void RecordSet::movePrevious()
 {
     if (!storePendingEdits())
         return;
+    catchUp();
     setPosition(qMax(m_position - 1, -1));
 }
 
@@ -282,6 +333,7 @@ void RecordSet::setBookmark(qint64 bookmark)
 {
     if (!storePendingEdits())
         return;
+    catchUp();
     const int row = rowOfKey(bookmark);
     if (row >= 0)
         setPosition(row);
@@ -292,6 +344,7 @@ void RecordSet::findKey(qint64 key)
     m_noMatch = true;
     if (!storePendingEdits())
         return;
+    catchUp();
     const int row = rowOfKey(key);
     m_noMatch = row < 0;
     if (row >= 0)

@@ -80,6 +80,10 @@ public:
     // Reads the rows anew and stays on the current row where it still is
     // (on none when another program has deleted it).
     bool requery();
+    // Reads the rows anew, as requery() does, when another program has
+    // changed the file since they were read and the editors hold no edit:
+    // the row shown is then the row stored. True when it read them.
+    bool followOtherWriters();
     // Stands on the first of rows already in memory, as though the record
     // source had given them; for a source that only shows.
     void showRows(std::shared_ptr<const RecordTable> rows);
@@ -199,6 +203,11 @@ private:
     };
 
     bool openDatabase();
+    // The file's change counter as the rows are read.
+    void noteReadVersion();
+    // Before a move: the rows as the file holds them now, the record set
+    // on the row it stood on.
+    void catchUp();
     Written insertRow(const QString &table, const QList<FieldValue> &fields);
     Written updateRow(const QString &table, const QList<FieldValue> &edited);
     // The row was deleted or changed by another program since it was read:
@@ -243,6 +252,7 @@ private:
     std::shared_ptr<Database> m_database;
     std::shared_ptr<const RecordTable> m_rows;
     int m_position = -1;
+    qint64 m_readVersion = -1;
     bool m_onDeleted = false;
     bool m_adding = false;
     bool m_noMatch = false;

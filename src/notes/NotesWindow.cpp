@@ -173,7 +173,14 @@ NotesWindow::NotesWindow(const platform::Services &services, QWidget *parent)
     m_jump->setFocus();
 }
 
-NotesWindow::~NotesWindow() = default;
+NotesWindow::~NotesWindow()
+{
+    // A window deleted while active moves the focus out of the jump list
+    // as it goes, and the list would then pick an entry for a window half
+    // gone.
+    m_jump->disconnect(this);
+    m_jump->lineEdit()->disconnect(this);
+}
 
 void NotesWindow::showEvent(QShowEvent *event)
 {
@@ -400,6 +407,15 @@ void NotesWindow::showNote(qint64 id)
     }
     if (id > 0)
         m_notes->setBookmark(id);
+}
+
+void NotesWindow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // Back in the window: a note another copy of the program changed
+    // meanwhile, and that nobody has touched here, shows as it is stored.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        m_notes->followOtherWriters();
 }
 
 void NotesWindow::closeEvent(QCloseEvent *event)
