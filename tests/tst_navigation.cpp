@@ -37,6 +37,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
 #include <QTreeView>
@@ -881,6 +882,25 @@ void TestNavigation::aSavedRecordIsOneNote()
              QStringLiteral("Uložený záznam je v poznámkách aktualizován."));
     QCOMPARE(notesIn(path).size(), 2);
     QVERIFY(notesIn(path).last().contains(QStringLiteral("|12-13-2026\r\nNázev : Ministerstvo zdravotnictví")));
+
+    // A remark typed into the note stays when the record is kept again.
+    action(w, QStringLiteral("mnuPoznamky"))->trigger();
+    auto *typed = qobject_cast<zorvatel::notes::NotesWindow *>(m_shell->windows().find(WindowKind::Notes));
+    QVERIFY(typed);
+    QTRY_COMPARE(typed->jumpList()->count(), 2);
+    typed->jumpTo(typed->jumpList()->findText(QStringLiteral("Ministerstvo zdravotnictví (Ministerstva)")));
+    QTextCursor end(typed->textBox()->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(QStringLiteral("\nvolat ráno"));
+    typed->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_services->clock.date = QDate(2026, 12, 14);
+    action(w, QStringLiteral("mnuSave"))->trigger();
+    QCOMPARE(m_services->messageBoxes.shown.last().text,
+             QStringLiteral("Uložený záznam je v poznámkách aktualizován. Co jste do jeho poznámky sami napsali, v ní "
+                            "zůstalo."));
+    QVERIFY(notesIn(path).last().contains(QStringLiteral("|12-14-2026\r\nNázev : Ministerstvo zdravotnictví")));
+    QVERIFY(notesIn(path).last().endsWith(QStringLiteral("Internet mzd.gov.cz\r\nvolat ráno")));
 
     // Another record, while the notes window is open: it lists the new note.
     action(w, QStringLiteral("mnuPoznamky"))->trigger();

@@ -26,6 +26,8 @@ class TestNotesStore : public QObject
 private Q_SLOTS:
     void init();
     void aRecordSavedAgainUpdatesItsNote();
+    void aRecordSavedAgainKeepsTheUsersWords_data();
+    void aRecordSavedAgainKeepsTheUsersWords();
     void savingIntoABadFileFails();
     void aBackupIsConsistentWhileAnotherProgramWrites();
     void onlyTheTenNewestCopiesAreKept();
@@ -75,6 +77,83 @@ void TestNotesStore::aRecordSavedAgainUpdatesItsNote()
              SavedRecords::Outcome::Added);
     QCOMPARE(id, 4);
     QCOMPARE(zorvatel::testing::notesInFile(m_path).size(), 3);
+}
+
+void TestNotesStore::aRecordSavedAgainKeepsTheUsersWords_data()
+{
+    QTest::addColumn<QByteArray>("userName"); // the note as the user left it
+    QTest::addColumn<QByteArray>("userText");
+    QTest::addColumn<bool>("olderVersion"); // kept by a version that did not note what it wrote
+    QTest::addColumn<QByteArray>("fresh");  // the record's lines when it is kept again
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QByteArray>("name"); // the record's note afterwards
+    QTest::addColumn<QByteArray>("text");
+    const QByteArray name = "Banka (Banky)";
+    const QByteArray first = "01-01-2026\r\nNázev : Banka\r\nKód : 0100";
+    const QByteArray again = "02-02-2026\r\nNázev : Banka\r\nKód : 0100";
+    const QByteArray changed = "02-02-2026\r\nNázev : Banka a.s.\r\nKód : 0100";
+    const int updated = int(SavedRecords::Outcome::Updated);
+    const int kept = int(SavedRecords::Outcome::UpdatedKeepingUsersWords);
+    const int beside = int(SavedRecords::Outcome::AddedBeside);
+    QTest::newRow("untouched") << name << first << false << changed << updated << name << changed;
+    QTest::newRow("a remark after") << name << first + "\r\nvolat po 10" << false << changed << kept << name
+                                    << changed + "\r\nvolat po 10";
+    QTest::newRow("a remark before") << name << "Pozor!\r\n" + first << false << again << kept << name
+                                     << "Pozor!\r\n" + again;
+    QTest::newRow("a remark among the lines")
+        << name << QByteArray("01-01-2026\r\nNázev : Banka\r\nzde\nvlevo\r\nKód : 0100") << false << changed << kept
+        << name << changed + "\r\nzde\nvlevo";
+    QTest::newRow("foreign bytes in a remark")
+        << name << first + "\r\n\xff\xfe\r" << false << again << kept << name << again + "\r\n\xff\xfe\r";
+    QTest::newRow("renamed") << QByteArray("Moje banka") << first << false << again << kept << QByteArray("Moje banka")
+                             << again;
+    QTest::newRow("the record's line edited")
+        << name << QByteArray("01-01-2026\r\nNázev : Banka\r\nKód : 0999") << false << again << beside << name << again;
+    QTest::newRow("older version, a remark after")
+        << name << first + "\r\nmoje" << true << again << kept << name << again + "\r\nmoje";
+    QTest::newRow("older version, the record changed since")
+        << name << first + "\r\nmoje" << true << changed << beside << name << changed;
+}
+
+void TestNotesStore::aRecordSavedAgainKeepsTheUsersWords()
+{
+    QFETCH(QByteArray, userName);
+    QFETCH(QByteArray, userText);
+    QFETCH(bool, olderVersion);
+    QFETCH(QByteArray, fresh);
+    QFETCH(int, outcome);
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, text);
+    SavedRecords saved(m_path);
+    qint64 id = 0;
+    const auto record = [](const QByteArray &lines) {
+        return SavedRecord{QStringLiteral("Banky"), 7, QStringLiteral("Banka (Banky)"), QString::fromUtf8(lines)};
+    };
+    QCOMPARE(saved.save(record("01-01-2026\r\nNázev : Banka\r\nKód : 0100"), &id), SavedRecords::Outcome::Added);
+    QCOMPARE(id, 2);
+    QString error;
+    const auto user = Database::open(m_path, Database::Options().writable().ownConnection(), &error);
+    QVERIFY(user
+            && user->execute(QStringLiteral("UPDATE POZNAMKY SET NAZEV = ?, TEXT = ? WHERE ID = 2"),
+                             {userName, userText}, nullptr, &error));
+    if (olderVersion)
+        QVERIFY(
+            user->run(QStringLiteral("UPDATE ULOZENE_ZAZNAMY SET ZAPSANY_NAZEV = NULL, ZAPSANY_TEXT = NULL"), &error));
+
+    QCOMPARE(int(saved.save(record(fresh), &id)), outcome);
+    const bool beside = outcome == int(SavedRecords::Outcome::AddedBeside);
+    QCOMPARE(id, beside ? 3 : 2);
+    const auto notes = user->query(QStringLiteral("SELECT NAZEV, TEXT FROM POZNAMKY ORDER BY ID"), &error);
+    QVERIFY(notes);
+    QCOMPARE(notes->rowCount(), beside ? 3 : 2);
+    const auto cell = [&](int row, int column) {
+        return QByteArray(notes->cell(row, column).data(), qsizetype(notes->cell(row, column).size()));
+    };
+    QCOMPARE(cell(notes->rowCount() - 1, 0), name);
+    QCOMPARE(cell(notes->rowCount() - 1, 1), text);
+    if (beside) // the user's note as they left it
+        QCOMPARE(cell(1, 1), userText);
+    QCOMPARE(saved.lastSaved(), id);
 }
 
 void TestNotesStore::savingIntoABadFileFails()

@@ -27,6 +27,12 @@ inline const QString saveRecordTitle = QStringLiteral("Zorvatel uložení zázna
 inline const QString noRecordToSave = QStringLiteral("Není zobrazen žádný záznam, který by šlo uložit.");
 inline const QString recordSaved = QStringLiteral("Záznam je uložen mezi poznámky.");
 inline const QString savedRecordUpdated = QStringLiteral("Uložený záznam je v poznámkách aktualizován.");
+inline const QString savedRecordUpdatedKeepingWords =
+    QStringLiteral("Uložený záznam je v poznámkách aktualizován. Co jste do jeho poznámky sami napsali, "
+                   "v ní zůstalo.");
+inline const QString savedRecordAddedBeside =
+    QStringLiteral("Údaje záznamu v jeho poznámce jste upravili, proto tato poznámka zůstává, jak je. "
+                   "Záznam je uložen jako nová poznámka.");
 // Followed by the reason.
 inline const QString recordNotSaved = QStringLiteral("Záznam se nepodařilo uložit: ");
 inline const QString nothingSavedYet = QStringLiteral("Zatím není uložen žádný záznam.");

@@ -71,6 +71,12 @@ void SavedRecordRoutes::saveRecord(directories::DirectoryWindow &window)
     case notesdata::SavedRecords::Outcome::Updated:
         tell(texts::savedRecordUpdated, platform::MessageIcon::Information);
         break;
+    case notesdata::SavedRecords::Outcome::UpdatedKeepingUsersWords:
+        tell(texts::savedRecordUpdatedKeepingWords, platform::MessageIcon::Information);
+        break;
+    case notesdata::SavedRecords::Outcome::AddedBeside:
+        tell(texts::savedRecordAddedBeside, platform::MessageIcon::Information);
+        break;
     case notesdata::SavedRecords::Outcome::Failed:
         tell(texts::recordNotSaved + notes::texts::failureReason(saved.lastFailure(), saved.lastError()),
              platform::MessageIcon::Exclamation);

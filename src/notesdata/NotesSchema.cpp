@@ -16,6 +16,8 @@ QString NotesSchema::sql(const char *statement)
         {QLatin1String("{savedRecord}"), savedRecord},
         {QLatin1String("{savedNote}"), savedNote},
         {QLatin1String("{savedOrder}"), savedOrder},
+        {QLatin1String("{savedName}"), savedName},
+        {QLatin1String("{savedText}"), savedText},
     };
     QString result = QString::fromLatin1(statement);
     for (const auto &[placeholder, value] : names)
@@ -32,8 +34,18 @@ QString NotesSchema::createNotesTableSql()
 QString NotesSchema::createSavedRecordsTableSql()
 {
     return sql("CREATE TABLE IF NOT EXISTS {savedRecords} ({savedDirectory} TEXT NOT NULL, {savedRecord} INTEGER NOT "
-               "NULL, {savedNote} INTEGER NOT NULL, {savedOrder} INTEGER NOT NULL, PRIMARY KEY ({savedDirectory}, "
-               "{savedRecord}))");
+               "NULL, {savedNote} INTEGER NOT NULL, {savedOrder} INTEGER NOT NULL, {savedName} TEXT, {savedText} TEXT, "
+               "PRIMARY KEY ({savedDirectory}, {savedRecord}))");
+}
+
+QString NotesSchema::addSavedNameSql()
+{
+    return sql("ALTER TABLE {savedRecords} ADD COLUMN {savedName} TEXT");
+}
+
+QString NotesSchema::addSavedTextSql()
+{
+    return sql("ALTER TABLE {savedRecords} ADD COLUMN {savedText} TEXT");
 }
 
 } // namespace zorvatel::notesdata

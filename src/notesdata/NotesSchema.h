@@ -17,12 +17,15 @@ struct NotesSchema
     static constexpr QLatin1String text{"TEXT"};
 
     // A directory record kept as a note: the directory, the record's key,
-    // the note, and the order records were kept in.
+    // the note, the order records were kept in, and the name and text the
+    // program last wrote into the note (absent in files of older versions).
     static constexpr QLatin1String savedRecords{"ULOZENE_ZAZNAMY"};
     static constexpr QLatin1String savedDirectory{"ADRESAR"};
     static constexpr QLatin1String savedRecord{"ZAZNAM"};
     static constexpr QLatin1String savedNote{"POZNAMKA"};
     static constexpr QLatin1String savedOrder{"PORADI"};
+    static constexpr QLatin1String savedName{"ZAPSANY_NAZEV"};
+    static constexpr QLatin1String savedText{"ZAPSANY_TEXT"};
 
     // A statement with the names above in braces ("{notes}", "{id}",
     // "{savedRecords}", …) put in.
@@ -30,6 +33,9 @@ struct NotesSchema
 
     static QString createNotesTableSql();
     static QString createSavedRecordsTableSql(); // when there is none yet
+    // The columns a saved-records table of an older version lacks.
+    static QString addSavedNameSql();
+    static QString addSavedTextSql();
 };
 
 } // namespace zorvatel::notesdata
