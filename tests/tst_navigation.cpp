@@ -1036,6 +1036,22 @@ void TestNavigation::backupWindowCopiesAndRestoresTheNotes()
     const QString kept = QDir(folder).filePath(QStringLiteral("zorpoz-pred-obnovou-1999-12-24-113000.mdb"));
     QCOMPARE(notesIn(kept), QStringList{QStringLiteral("Porada ve středu|v úterý")});
     QVERIFY(backup->statusLabel()->text().contains(QStringLiteral("zorpoz-pred-obnovou-1999-12-24-113000.mdb")));
+    // The notes it replaced are offered too, marked.
+    QCOMPARE(backup->copiesList()->count(), 3);
+    QCOMPARE(backup->copiesList()->item(0)->text(), QStringLiteral("24. 12. 1999 11:30:00 (před obnovením)"));
+
+    // A file that is not a notes file under a copy's name is refused.
+    QVERIFY(QFile::copy(zorvatel::database::directoryDatabasePath(m_dir.path()),
+                        QDir(folder).filePath(QStringLiteral("zorpoz-1999-12-24-120000.mdb"))));
+    m_services->clock.time = QTime(12, 30);
+    backUpButton->click();
+    QCOMPARE(backup->copiesList()->item(1)->text(), QStringLiteral("24. 12. 1999 12:00:00"));
+    backup->copiesList()->setCurrentRow(1);
+    backup->findChild<QPushButton *>(QStringLiteral("cmdObnovit"))->click();
+    QCOMPARE(m_services->messageBoxes.shown.last().text,
+             QStringLiteral("Soubor zorpoz-1999-12-24-120000.mdb není úplná záloha poznámek, proto z něj poznámky "
+                            "obnovit nelze. Současné poznámky zůstaly, jak byly."));
+    QCOMPARE(notesIn(path), QStringList{QStringLiteral("Porada|v úterý")});
 }
 
 namespace {

@@ -33,6 +33,8 @@ private Q_SLOTS:
     void onlyTheTenNewestCopiesAreKept();
     void restoreBringsBackACopyAndKeepsTheReplacedNotes();
     void aCopyCutShortLeavesNothingBehind();
+    void restoreTakesOnlyANotesFile_data();
+    void restoreTakesOnlyANotesFile();
     void anInstalledCopyKeepsEachUsersNotesInTheirDataFolder();
 
 private:
@@ -274,12 +276,57 @@ void TestNotesStore::restoreBringsBackACopyAndKeepsTheReplacedNotes()
     QCOMPARE(zorvatel::testing::notesInFile(m_path, &sound), QStringList{QStringLiteral("1:Nákup:chléb")});
     QVERIFY(sound);
     QCOMPARE(zorvatel::testing::notesInFile(kept), replaced);
-    // The kept notes are not among the copies offered.
-    QCOMPARE(NotesBackup::copies(m_folder), QStringList{copy});
+    // The kept notes are offered with the copies, newest first.
+    QCOMPARE(NotesBackup::copies(m_folder), (QStringList{kept, copy}));
+    QVERIFY(NotesBackup::keptBeforeRestore(kept));
+    QVERIFY(!NotesBackup::keptBeforeRestore(copy));
+    QCOMPARE(NotesBackup::takenAt(kept), QDateTime(QDate(2026, 12, 13), QTime(9, 0)));
 
     QVERIFY(
         backup.restore(m_dir->filePath(QStringLiteral("nic.mdb")), m_folder, QDateTime::currentDateTime()).isEmpty());
     QCOMPARE(zorvatel::testing::notesInFile(m_path), QStringList{QStringLiteral("1:Nákup:chléb")});
+}
+
+void TestNotesStore::restoreTakesOnlyANotesFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char *kind : {"the directory file", "a notes table without its text", "a notes file cut short",
+                             "random bytes", "an empty file"})
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+}
+
+void TestNotesStore::restoreTakesOnlyANotesFile()
+{
+    QFETCH(QString, kind);
+    QVERIFY(QDir().mkpath(m_folder));
+    const QString copy = QDir(m_folder).filePath(QStringLiteral("zorpoz-2026-12-01-080000.mdb"));
+    if (kind == QLatin1String("the directory file")) {
+        QVERIFY(QFile::copy(zorvatel::testing::makeBanksFile(m_dir->path()), copy));
+    } else if (kind == QLatin1String("a notes table without its text")) {
+        QVERIFY(zorvatel::testing::runSql(copy,
+                                          {QStringLiteral("CREATE TABLE POZNAMKY (ID INTEGER PRIMARY KEY, "
+                                                          "NAZEV TEXT)")}));
+    } else {
+        QFile file(copy);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (kind == QLatin1String("a notes file cut short")) {
+            QVERIFY(zorvatel::testing::runSql(m_path,
+                                              {QStringLiteral("INSERT INTO POZNAMKY (NAZEV, TEXT) SELECT "
+                                                              "'n', zeroblob(100000) FROM POZNAMKY")}));
+            QFile notes(m_path);
+            QVERIFY(notes.open(QIODevice::ReadOnly));
+            file.write(notes.read(notes.size() / 2));
+        } else if (kind == QLatin1String("random bytes")) {
+            file.write(QByteArray(4096, '\x5a'));
+        }
+    }
+    const QStringList before = zorvatel::testing::notesInFile(m_path);
+    NotesBackup backup(m_path);
+    QVERIFY(backup.restore(copy, m_folder, QDateTime(QDate(2026, 12, 13), QTime(9, 0))).isEmpty());
+    QVERIFY(backup.notNotes());
+    QCOMPARE(zorvatel::testing::notesInFile(m_path), before);
+    // Nothing was replaced, so nothing was kept.
+    QCOMPARE(QDir(m_folder).entryList(QDir::Files), QStringList{QFileInfo(copy).fileName()});
 }
 
 void TestNotesStore::anInstalledCopyKeepsEachUsersNotesInTheirDataFolder()

@@ -117,7 +117,10 @@ void BackupWindow::showFolder()
     m_copies->clear();
     if (!current.isEmpty()) {
         for (const QString &copy : notesdata::NotesBackup::copies(current)) {
-            auto *item = new QListWidgetItem(shownTime(notesdata::NotesBackup::takenAt(copy)), m_copies);
+            QString shown = shownTime(notesdata::NotesBackup::takenAt(copy));
+            if (notesdata::NotesBackup::keptBeforeRestore(copy))
+                shown += texts::keptBeforeRestore;
+            auto *item = new QListWidgetItem(shown, m_copies);
             item->setData(Qt::UserRole, copy);
             item->setToolTip(widgets::plainTip(QDir::toNativeSeparators(copy)));
         }
@@ -178,9 +181,10 @@ void BackupWindow::restoreSelected()
     if (!item || !m_services.clock)
         return;
     const QString copy = item->data(Qt::UserRole).toString();
+    const QString taken = item->text();
     const platform::MessageAnswer answer =
         m_services.messageBoxes->show(this,
-                                      {texts::restoreQuestion(item->text()), texts::backupCaption,
+                                      {texts::restoreQuestion(taken), texts::backupCaption,
                                        platform::MessageIcon::Question, platform::MessageButtons::OkCancel});
     if (answer != platform::MessageAnswer::Ok)
         return;
@@ -188,11 +192,17 @@ void BackupWindow::restoreSelected()
     notesdata::NotesBackup backup(notesPath());
     const QString kept = backup.restore(copy, folder(), m_services.clock->now());
     if (kept.isEmpty()) {
-        tellFailed(texts::restoreFailed, backup);
+        if (backup.notNotes())
+            m_services.messageBoxes->show(this,
+                                          {texts::notANotesCopy(QFileInfo(copy).fileName()), texts::backupCaption,
+                                           platform::MessageIcon::Exclamation, platform::MessageButtons::Ok});
+        else
+            tellFailed(texts::restoreFailed, backup);
         return;
     }
+    showFolder(); // the copy kept before is listed with the others
     Q_EMIT restored();
-    tell(texts::restored(item->text(), QFileInfo(kept).fileName()));
+    tell(texts::restored(taken, QFileInfo(kept).fileName()));
 }
 
 } // namespace zorvatel::notes

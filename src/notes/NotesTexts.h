@@ -101,6 +101,15 @@ inline QString restoreQuestion(const QString &taken)
         .arg(taken);
 }
 inline const QString restoreFailed = QStringLiteral("Zálohu se nepodařilo obnovit: ");
+// %1: the copy's file name.
+inline QString notANotesCopy(const QString &file)
+{
+    return QStringLiteral("Soubor %1 není úplná záloha poznámek, proto z něj poznámky obnovit nelze. Současné "
+                          "poznámky zůstaly, jak byly.")
+        .arg(file);
+}
+// After the time of a copy that holds the notes a restore replaced.
+inline const QString keptBeforeRestore = QStringLiteral(" (před obnovením)");
 inline QString restored(const QString &taken, const QString &keptFile)
 {
     return QStringLiteral("Poznámky jsou obnoveny ze zálohy z %1. Předchozí poznámky jsou uloženy v souboru %2.")

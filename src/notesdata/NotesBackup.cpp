@@ -33,10 +33,29 @@ QString keptPrefix()
     return baseName() + QStringLiteral("-pred-obnovou-");
 }
 
+// A copy's name: its prefix, the time it was taken, its number within
+// that second.
+QRegularExpression copyPattern(const QString &prefix)
+{
+    return QRegularExpression(QStringLiteral("^(%1)(\\d{4}-\\d{2}-\\d{2}-\\d{6})(-\\d+)?\\.mdb$").arg(prefix));
+}
+
 const QRegularExpression &copyName()
 {
-    static const QRegularExpression name(
-        QStringLiteral("^%1-(\\d{4}-\\d{2}-\\d{2}-\\d{6})(-\\d+)?\\.mdb$").arg(QRegularExpression::escape(baseName())));
+    static const QRegularExpression name = copyPattern(QRegularExpression::escape(copyPrefix()));
+    return name;
+}
+
+const QRegularExpression &keptName()
+{
+    static const QRegularExpression name = copyPattern(QRegularExpression::escape(keptPrefix()));
+    return name;
+}
+
+const QRegularExpression &anyCopyName()
+{
+    static const QRegularExpression name = copyPattern(QRegularExpression::escape(copyPrefix()) + QLatin1Char('|')
+                                                       + QRegularExpression::escape(keptPrefix()));
     return name;
 }
 
@@ -44,17 +63,18 @@ const QRegularExpression &copyName()
 // sorts them, and a copy numbered within its second comes after its first.
 QStringList matching(const QString &folder, const QRegularExpression &name)
 {
-    QStringList files;
+    QList<QPair<QString, QString>> files; // when, and the file
     const QStringList all = QDir(folder).entryList({QStringLiteral("*.mdb")}, QDir::Files);
     for (const QString &file : all) {
-        if (name.match(file).hasMatch())
-            files << file;
+        const QRegularExpressionMatch match = name.match(file);
+        if (match.hasMatch())
+            files.append({match.captured(2) + match.captured(3), file});
     }
-    std::sort(files.begin(), files.end(),
-              [](const QString &a, const QString &b) { return a.chopped(4) > b.chopped(4); });
-    for (QString &file : files)
-        file = QDir(folder).filePath(file);
-    return files;
+    std::sort(files.begin(), files.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    QStringList paths;
+    for (const auto &file : std::as_const(files))
+        paths << QDir(folder).filePath(file.second);
+    return paths;
 }
 
 void keepNewest(const QString &folder, const QRegularExpression &name)
@@ -146,8 +166,38 @@ void NotesBackup::keepIdsAbove(qint64 highest)
                       {highest}, nullptr, &ignored);
 }
 
+bool NotesBackup::holdsNotes(const QString &path)
+{
+    m_notNotes = false;
+    const auto copy =
+        database::Database::open(path, database::Database::Options().ownConnection(), &m_error, &m_errorCode);
+    if (!copy)
+        return false;
+    const auto columns = copy->query(NotesSchema::sql("SELECT name FROM pragma_table_info('{notes}')"), &m_error);
+    const auto check = columns ? copy->query(QStringLiteral("PRAGMA quick_check"), &m_error) : nullptr;
+    if (!check) {
+        m_errorCode = copy->lastErrorCode();
+        // Not a database, or one whose pages are damaged or missing.
+        m_notNotes = database::failureOf(m_errorCode, m_error) == database::Failure::NotADatabase
+            || (m_errorCode & 0xFF) == SQLITE_CORRUPT;
+        return false;
+    }
+    QStringList names;
+    for (int row = 0; row < columns->rowCount(); ++row)
+        names << columns->text(row, 0);
+    const bool whole = check->rowCount() == 1 && check->text(0, 0) == QLatin1String("ok");
+    if (whole && names.contains(NotesSchema::id) && names.contains(NotesSchema::name)
+        && names.contains(NotesSchema::text))
+        return true;
+    m_notNotes = true;
+    m_error = QStringLiteral("not a notes file");
+    return false;
+}
+
 QString NotesBackup::restore(const QString &copy, const QString &folder, const QDateTime &now)
 {
+    if (!holdsNotes(copy))
+        return {};
     const QString keptCopy = copyInto(folder, keptPrefix(), now);
     if (keptCopy.isEmpty())
         return {};
@@ -157,21 +207,24 @@ QString NotesBackup::restore(const QString &copy, const QString &folder, const Q
         return {};
     }
     keepIdsAbove(highest);
-    static const QRegularExpression keptName(
-        QStringLiteral("^%1\\d{4}-\\d{2}-\\d{2}-\\d{6}(-\\d+)?\\.mdb$").arg(QRegularExpression::escape(keptPrefix())));
-    keepNewest(folder, keptName);
+    keepNewest(folder, keptName());
     return keptCopy;
 }
 
 QStringList NotesBackup::copies(const QString &folder)
 {
-    return matching(folder, copyName());
+    return matching(folder, anyCopyName());
 }
 
 QDateTime NotesBackup::takenAt(const QString &path)
 {
-    const QRegularExpressionMatch match = copyName().match(QFileInfo(path).fileName());
-    return match.hasMatch() ? QDateTime::fromString(match.captured(1), timeFormat) : QDateTime();
+    const QRegularExpressionMatch match = anyCopyName().match(QFileInfo(path).fileName());
+    return match.hasMatch() ? QDateTime::fromString(match.captured(2), timeFormat) : QDateTime();
+}
+
+bool NotesBackup::keptBeforeRestore(const QString &path)
+{
+    return keptName().match(QFileInfo(path).fileName()).hasMatch();
 }
 
 } // namespace zorvatel::notesdata

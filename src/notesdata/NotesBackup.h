@@ -27,22 +27,32 @@ public:
     QString backUp(const QString &folder, const QDateTime &now);
     // Keeps the notes as they are as a copy in the folder, then puts the
     // given copy in their place; returns the kept copy's path, empty on
-    // failure (when nothing has been replaced).
+    // failure (when nothing has been replaced). A file that is not a whole
+    // notes file (its notes table with its columns) is refused before
+    // anything is touched: notNotes() then tells so.
     QString restore(const QString &copy, const QString &folder, const QDateTime &now);
+    bool notNotes() const { return m_notNotes; }
 
     // Removes what a copy cut short (the program killed, the disk full)
     // left in the folder: its unfinished file and that file's journal.
     static void removeLeftovers(const QString &folder);
 
-    // The copies in a folder, newest first.
+    // The copies in a folder, newest first: those taken and those kept
+    // before a restore.
     static QStringList copies(const QString &folder);
     // When a copy was taken, from its name; invalid for any other file.
     static QDateTime takenAt(const QString &path);
+    // Whether a copy holds the notes a restore replaced.
+    static bool keptBeforeRestore(const QString &path);
 
 private:
+    // Whether a file holds a whole notes table; false, with why, otherwise.
+    bool holdsNotes(const QString &path);
     qint64 highestNoteId();
     void keepIdsAbove(qint64 highest);
     QString copyInto(const QString &folder, const QString &prefix, const QDateTime &now);
+
+    bool m_notNotes = false;
 };
 
 } // namespace zorvatel::notesdata
