@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace zorvatel::data;
 
 namespace {
@@ -77,7 +79,11 @@ private Q_SLOTS:
     void init();
     void municipalitiesFollowThePost();
     void aRefreshOfARefreshChangesNothing();
-    void noIdIsGivenTwice();
+    void anIdNeverChangesMeaning();
+    void aListCutShortIsRefused();
+    void onlyRegularFilesOfBoundedSizeAreRead_data();
+    void onlyRegularFilesOfBoundedSizeAreRead();
+    void theFilesOfARunAreReplacedTogether();
     void banksFollowTheCentralBank();
     void aLongListIsFoundWhole();
     void dryRunWritesNothing();
@@ -157,7 +163,7 @@ void TestRefresh::municipalitiesFollowThePost()
                                  "7,Nová část,345 62,,Plzeň-jih,Holýšov\n"
                                  "8,Abertamy,362 01,,Karlovy Vary,\n"
                                  "9,Harrachov,512 46,,Jablonec nad Nisou,Harrachov v Krkonoších\n"));
-    QVERIFY(report.toText().contains(QStringLiteral("2 kept, 0 changed, 4 new, 3 removed")));
+    QVERIFY(report.toText().contains(QStringLiteral("2 kept, 0 changed, 4 new, 0 back, 3 removed")));
     QCOMPARE(readFile(path("highest-ids.csv")), QByteArray("table,highest_id\nPSC,9\n"));
     QVERIFY(readFile(path("data-dates.csv")).contains("PSC,2025-05-12\n"));
     QVERIFY(!QFile::exists(path("psc.csv.part")));
@@ -179,9 +185,10 @@ void TestRefresh::aRefreshOfARefreshChangesNothing()
     QCOMPARE(folderContent(m_dir->path()), once);
 }
 
-// A record removed and one added later: the new one takes an ID above
-// every ID the table ever had, not the freed one.
-void TestRefresh::noIdIsGivenTwice()
+// A record removed is kept aside with its ID and values, and comes back
+// with them when the publisher lists it again; a record never seen takes
+// an ID above every ID the table ever had.
+void TestRefresh::anIdNeverChangesMeaning()
 {
     const QByteArray all = postHeader + postLine("Abertamy", "36235", "Abertamy", "Karlovy Vary")
         + postLine("Star\xe1 \xe8\xe1st", "34562", "Hol\xfd\x9aov", plzenJih)
@@ -192,14 +199,124 @@ void TestRefresh::noIdIsGivenTwice()
     QVERIFY2(refresh(Publisher::CeskaPosta, all, &report), qPrintable(m_problems.value(0).toString()));
     QCOMPARE(report.added, QStringList{QStringLiteral("Nová, Karlovy Vary, 362 35")});
     QVERIFY(readFile(path("psc.csv")).endsWith("6,Nová,362 35,,Karlovy Vary,Abertamy\n"));
-    // "Nová" goes (ID 6 is then the highest no longer used) and comes back.
+    QCOMPARE(report.removed, QStringList{QStringLiteral("Ryžoviště, Semily, 512 46")});
+    QCOMPARE(readFile(path("retired-psc.csv")), pscHeader + "2,Ryžoviště,512 46,,Semily,Harrachov v Krkonoších\n");
+    // "Nová" goes, and comes back with Ryžoviště and a place never seen.
     const QByteArray without = postHeader + postLine("Abertamy", "36235", "Abertamy", "Karlovy Vary")
         + postLine("Star\xe1 \xe8\xe1st", "34562", "Hol\xfd\x9aov", plzenJih)
         + postLine("Hol\xfd\x9aov", "34562", "Hol\xfd\x9aov", plzenJih)
         + postLine("Zmizel\xe1", "11111", "Zmizel\xe1", "Praha-z\xe1pad");
-    QVERIFY(refresh(Publisher::CeskaPosta, without, &report, options(QDate(2025, 5, 12), true, false)));
-    QVERIFY(refresh(Publisher::CeskaPosta, all, &report, options(QDate(2025, 5, 12), true, false)));
-    QVERIFY(readFile(path("psc.csv")).endsWith("7,Nová,362 35,,Karlovy Vary,Abertamy\n"));
+    QVERIFY(refresh(Publisher::CeskaPosta, without, &report));
+    QVERIFY(!readFile(path("psc.csv")).contains("Nová"));
+    QVERIFY(refresh(Publisher::CeskaPosta,
+                    all + postLine(ry, "51246", "Harrachov", semily)
+                        + postLine("Nikdy", "36235", "Abertamy", "Karlovy Vary"),
+                    &report));
+    QCOMPARE(report.returned,
+             (QStringList{QStringLiteral("Nová, Karlovy Vary, 362 35"), QStringLiteral("Ryžoviště, Semily, 512 46")}));
+    // Ryžoviště's municipality has a row of its own name, never seen.
+    QCOMPARE(report.added,
+             (QStringList{QStringLiteral("Nikdy, Karlovy Vary, 362 35"), QStringLiteral("Harrachov, Semily, 512 46")}));
+    QVERIFY(report.toText().contains(QStringLiteral("4 kept, 0 changed, 2 new, 2 back, 0 removed")));
+    QVERIFY(readFile(path("psc.csv"))
+                .endsWith("6,Nová,362 35,,Karlovy Vary,Abertamy\n"
+                          "2,Ryžoviště,512 46,,Semily,Harrachov v Krkonoších\n"
+                          "7,Nikdy,362 35,,Karlovy Vary,Abertamy\n"
+                          "8,Harrachov,512 46,,Semily,Harrachov v Krkonoších\n"));
+    QCOMPARE(readFile(path("retired-psc.csv")), pscHeader);
+    QCOMPARE(readFile(path("highest-ids.csv")), QByteArray("table,highest_id\nPSC,8\n"));
+}
+
+// Česká pošta's list cut at 85 % of its lines, at a line end: refused,
+// since it would remove far more than a year's changes; taken with
+// --force, the whole list later brings every record back with its ID.
+void TestRefresh::aListCutShortIsRefused()
+{
+    QByteArray whole = postHeader;
+    for (int i = 0; i < 200; ++i)
+        whole += postLine("\xc8\xe1st " + QByteArray::number(i), "36235", "Abertamy", "Karlovy Vary");
+    RefreshReport report;
+    QVERIFY(refresh(Publisher::CeskaPosta, whole, &report, options(QDate(2025, 5, 12), true, false)));
+    const QMap<QString, QByteArray> before = folderContent(m_dir->path());
+    const qsizetype cut = whole.indexOf("\xc8\xe1st 170;");
+    const QByteArray cutShort = whole.left(whole.lastIndexOf("\r\n", cut) + 2);
+
+    QVERIFY(!refresh(Publisher::CeskaPosta, cutShort, &report));
+    QVERIFY2(m_problems.value(0).message.startsWith(
+                 QStringLiteral("would remove 30 of the 201 records of psc.csv, more than the 4 a list")),
+             qPrintable(m_problems.value(0).toString()));
+    QMap<QString, QByteArray> after = folderContent(m_dir->path());
+    after.insert(QStringLiteral("zv_cobce_psc.csv"), before.value(QStringLiteral("zv_cobce_psc.csv")));
+    QCOMPARE(after, before);
+
+    QVERIFY(refresh(Publisher::CeskaPosta, cutShort, &report, options(QDate(2025, 5, 12), true, false)));
+    QCOMPARE(report.removed.size(), 30);
+    QVERIFY(refresh(Publisher::CeskaPosta, whole, &report));
+    QCOMPARE(report.returned.size(), 30);
+    QVERIFY(report.added.isEmpty());
+    QCOMPARE(readFile(path("highest-ids.csv")), before.value(QStringLiteral("highest-ids.csv")));
+    // The same records under the same IDs as before it all.
+    const auto rowsOf = [](QByteArray csv) {
+        QList<QByteArray> rows = csv.split('\n');
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    QCOMPARE(rowsOf(readFile(path("psc.csv"))), rowsOf(before.value(QStringLiteral("psc.csv"))));
+}
+
+// Anything but a regular file, or one larger than a list may be, is refused
+// at once: nothing is read into memory, nothing waits for a writer.
+void TestRefresh::onlyRegularFilesOfBoundedSizeAreRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a folder") << QStringLiteral("folder") << QStringLiteral("is not a regular file");
+    QTest::newRow("a pipe with no writer") << QStringLiteral("fifo") << QStringLiteral("is not a regular file");
+    QTest::newRow("/dev/zero") << QStringLiteral("/dev/zero") << QStringLiteral("is not a regular file");
+    QTest::newRow("a 300 MiB file") << QStringLiteral("large")
+                                    << QStringLiteral("is 300 MiB, larger than the 256 MiB a list may have");
+    QTest::newRow("missing") << QStringLiteral("missing") << QStringLiteral("cannot be read");
+}
+
+void TestRefresh::onlyRegularFilesOfBoundedSizeAreRead()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    QString list = path("seznam.csv");
+    if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(list));
+    } else if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(list).constData(), 0600), 0);
+    } else if (kind == QLatin1String("large")) {
+        QFile file(list);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(qint64(300) << 20)); // sparse: no disk taken
+    } else if (kind.startsWith(QLatin1Char('/'))) {
+        list = kind;
+    }
+    const QMap<QString, QByteArray> before = folderContent(m_dir->path());
+    RefreshReport report;
+    QVERIFY(!refreshFromPublisher(Publisher::CeskaPosta, list, m_dir->path(), options(QDate(2025, 5, 12)), &report,
+                                  &m_problems));
+    QVERIFY2(m_problems.value(0).toString().contains(message), qPrintable(m_problems.value(0).toString()));
+    if (kind != QLatin1String("large"))
+        QCOMPARE(folderContent(m_dir->path()), before);
+}
+
+// The data file, the highest IDs and the dates go together: when one of
+// them cannot be written, none is replaced and nothing is left behind.
+void TestRefresh::theFilesOfARunAreReplacedTogether()
+{
+    QVERIFY(QDir().mkpath(path("highest-ids.csv.part"))); // cannot be written as a file
+    const QMap<QString, QByteArray> before = folderContent(m_dir->path());
+    RefreshReport report;
+    QVERIFY(!refresh(Publisher::Cnb, cnbHeader + "0100;Komerční banka, a.s.;KOMBCZPP;ano\r\n", &report,
+                     options(QDate(2026, 1, 4), true, false)));
+    QVERIFY2(m_problems.value(0).toString().contains(QStringLiteral("highest-ids.csv: cannot be written")),
+             qPrintable(m_problems.value(0).toString()));
+    QMap<QString, QByteArray> after = folderContent(m_dir->path());
+    after.remove(QStringLiteral("kody_bank_CR.csv"));
+    QCOMPARE(after, before);
+    QVERIFY(!QFile::exists(path("banky.csv.part")));
 }
 
 // A new code comes with its name, a code no longer listed goes, a changed
@@ -324,7 +441,7 @@ void TestRefresh::theDatabaseKeepsEachSourcesDate()
 void TestRefresh::theShippedMunicipalitiesAreThePostsList()
 {
     const QDir data(QStringLiteral(ZORVATEL_DATA_DIR));
-    for (const char *name : {"psc.csv", "highest-ids.csv", "data-dates.csv"}) {
+    for (const char *name : {"psc.csv", "retired-psc.csv", "highest-ids.csv", "data-dates.csv"}) {
         QFile::remove(path(name));
         QVERIFY(QFile::copy(data.filePath(QString::fromLatin1(name)), path(name)));
     }

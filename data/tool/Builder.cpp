@@ -12,6 +12,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace zorvatel::data {
@@ -187,9 +188,11 @@ bool buildDirectoryDatabase(const QString &dataFolder, const QString &outputPath
             return false;
         }
     }
-    QFile::remove(outputPath);
-    if (!QFile::rename(temporary, outputPath)) {
+    // One rename puts it in place: there is always a whole directory file,
+    // the old one or the new one.
+    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(outputPath).constData()) != 0) {
         problems->append({outputPath, 0, QStringLiteral("cannot be put in place")});
+        QFile::remove(temporary);
         return false;
     }
     return true;
@@ -291,8 +294,8 @@ bool importPublicFile(const TableSpec &spec, const QString &publicPath, const QS
         return false;
 
     highestIds.insert(spec.table, QString::number(lastId));
-    if (!writeWhole(dataPath, out, problems)
-        || !writeWhole(idsPath, tableFactsCsv(QStringLiteral("highest_id"), highestIds), problems))
+    if (!writeAllOrNone({{dataPath, out}, {idsPath, tableFactsCsv(QStringLiteral("highest_id"), highestIds)}},
+                        problems))
         return false;
     if (kept)
         *kept = keptCount;

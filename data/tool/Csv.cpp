@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <sys/stat.h>
+
 namespace zorvatel::data {
 
 QString Problem::toString() const
@@ -33,15 +35,44 @@ int firstInvalidUtf8Line(const QByteArray &bytes)
 
 } // namespace
 
-bool readCsv(const QString &path, CsvFile *file, QList<Problem> *problems)
+bool readWholeFile(const QString &path, QByteArray *bytes, QList<Problem> *problems)
 {
-    file->path = path;
+    struct stat status = {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+        problems->append({path, 0, QStringLiteral("cannot be read: %1").arg(QString::fromLocal8Bit(strerror(errno)))});
+        return false;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        problems->append({path, 0, QStringLiteral("is not a regular file")});
+        return false;
+    }
+    if (status.st_size > largestInputFile) {
+        problems->append({path, 0,
+                          QStringLiteral("is %1 MiB, larger than the %2 MiB a list may have")
+                              .arg(status.st_size >> 20)
+                              .arg(largestInputFile >> 20)});
+        return false;
+    }
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly)) {
         problems->append({path, 0, QStringLiteral("cannot be read: %1").arg(in.errorString())});
         return false;
     }
-    QByteArray bytes = in.readAll();
+    // Read to at most the bound, should the file grow meanwhile.
+    *bytes = in.read(largestInputFile + 1);
+    if (bytes->size() > largestInputFile || in.error() != QFileDevice::NoError) {
+        problems->append({path, 0, QStringLiteral("cannot be read whole")});
+        return false;
+    }
+    return true;
+}
+
+bool readCsv(const QString &path, CsvFile *file, QList<Problem> *problems)
+{
+    file->path = path;
+    QByteArray bytes;
+    if (!readWholeFile(path, &bytes, problems))
+        return false;
     if (const int bad = firstInvalidUtf8Line(bytes)) {
         problems->append({path, bad, QStringLiteral("text is not valid UTF-8")});
         return false;

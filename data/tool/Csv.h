@@ -29,6 +29,16 @@ struct CsvFile
     QList<CsvRecord> records;
 };
 
+// The largest file the tool reads: four times the largest list a publisher
+// has been seen to publish at a million records, so that what is read, as
+// bytes and as text, always fits in memory.
+inline constexpr qint64 largestInputFile = qint64(256) << 20;
+
+// The bytes of a regular file of at most largestInputFile bytes; anything
+// else (a folder, a device, a pipe, a larger file) is refused at once,
+// without being opened for reading.
+bool readWholeFile(const QString &path, QByteArray *bytes, QList<Problem> *problems);
+
 // Reads a comma-separated UTF-8 file (RFC 4180 quoting, first line the
 // header). Rejects text that is not valid UTF-8 and unterminated quotes.
 bool readCsv(const QString &path, CsvFile *file, QList<Problem> *problems);

@@ -4,8 +4,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
+
+#include <unistd.h>
 
 namespace zorvatel::data {
 
@@ -64,21 +68,53 @@ bool readDataDates(const QString &dataFolder, QMap<QString, QDate> *dates, QList
 
 bool writeWhole(const QString &path, const QByteArray &content, QList<Problem> *problems)
 {
-    const QString part = path + QStringLiteral(".part");
-    QFile file(part);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size()
-        || !file.flush()) {
-        problems->append({path, 0, QStringLiteral("cannot be written: %1").arg(file.errorString())});
-        file.remove();
+    return writeAllOrNone({{path, content}}, problems);
+}
+
+bool writeAllOrNone(const QList<QPair<QString, QByteArray>> &files, QList<Problem> *problems)
+{
+    const auto name = [](const QString &path) { return QFile::encodeName(path); };
+    const auto removeParts = [&files] {
+        for (const auto &[path, content] : files)
+            QFile::remove(path + QStringLiteral(".part"));
+    };
+    for (const auto &[path, content] : files) {
+        QFile file(path + QStringLiteral(".part"));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size()
+            || !file.flush() || ::fsync(file.handle()) != 0) {
+            problems->append({path, 0, QStringLiteral("cannot be written: %1").arg(file.errorString())});
+            file.close();
+            removeParts();
+            return false;
+        }
+    }
+    // Each old file is kept as PATH.old until all new ones are in place;
+    // a rename replaces a file in one step, so readers see the old or the
+    // new.
+    for (const auto &[path, content] : files)
+        QFile::remove(path + QStringLiteral(".old")); // left by a run cut short
+    QList<QString> placed;
+    for (const auto &[path, content] : files) {
+        const bool existed = QFileInfo::exists(path);
+        const QString old = path + QStringLiteral(".old");
+        if ((!existed || ::link(name(path).constData(), name(old).constData()) == 0)
+            && std::rename(name(path + QStringLiteral(".part")).constData(), name(path).constData()) == 0) {
+            placed << path;
+            continue;
+        }
+        problems->append({path, 0, QStringLiteral("cannot be put in place; no file was changed")});
+        for (const QString &back : std::as_const(placed)) {
+            const QString kept = back + QStringLiteral(".old");
+            if (QFileInfo::exists(kept))
+                std::rename(name(kept).constData(), name(back).constData());
+            else
+                QFile::remove(back);
+        }
+        removeParts();
         return false;
     }
-    file.close();
-    // Renamed over the old file in one step: readers see the old or the new.
-    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) != 0) {
-        problems->append({path, 0, QStringLiteral("cannot be put in place")});
-        QFile::remove(part);
-        return false;
-    }
+    for (const auto &[path, content] : files)
+        QFile::remove(path + QStringLiteral(".old"));
     return true;
 }
 

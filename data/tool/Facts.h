@@ -34,5 +34,9 @@ bool readDataDates(const QString &dataFolder, QMap<QString, QDate> *dates, QList
 
 // Writes a file as PATH.part and renames it into place when complete.
 bool writeWhole(const QString &path, const QByteArray &content, QList<Problem> *problems);
+// Writes several files (path, content) so that all are replaced or none
+// is: every one is written whole as PATH.part first, and only then are they
+// put in place, those already put back as they were should one fail.
+bool writeAllOrNone(const QList<QPair<QString, QByteArray>> &files, QList<Problem> *problems);
 
 } // namespace zorvatel::data

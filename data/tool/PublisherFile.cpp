@@ -74,12 +74,9 @@ bool readPublisherFile(const QString &path, PublisherFile *file, QList<Problem> 
     file->path = path;
     file->header.clear();
     file->records.clear();
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly)) {
-        problems->append({path, 0, QStringLiteral("cannot be read: %1").arg(in.errorString())});
+    QByteArray bytes;
+    if (!readWholeFile(path, &bytes, problems))
         return false;
-    }
-    const QByteArray bytes = in.readAll();
     if (bytes.trimmed().isEmpty()) {
         problems->append({path, 0, QStringLiteral("is empty")});
         return false;

@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <memory>
+#include <set>
 
 namespace zorvatel::data {
 
@@ -120,12 +121,14 @@ struct Reconciled
     };
     std::vector<Kept> kept;
     QList<Row> added;
+    std::vector<qsizetype> removedRecords;
+    std::vector<qsizetype> returnedRecords; // of the retired file
     RefreshReport report;
     qint64 highestId = 0;
 };
 
-Reconciled reconcile(const DataFile &existing, const Targets &targets, const Identity &identity, qint64 highestId,
-                     const std::function<void(Row *)> &completeNew)
+Reconciled reconcile(const DataFile &existing, const DataFile &retired, const Targets &targets,
+                     const Identity &identity, qint64 highestId, const std::function<void(Row *)> &completeNew)
 {
     Reconciled result;
     const int id = int(existing.fieldOf.size()) - 1;
@@ -144,6 +147,7 @@ Reconciled reconcile(const DataFile &existing, const Targets &targets, const Ide
             next = found + 1;
         if (found < 0 || present[size_t(found)]) {
             result.report.removed << identity.named(valueAt);
+            result.removedRecords.push_back(record);
             continue;
         }
         present[size_t(found)] = true;
@@ -158,14 +162,30 @@ Reconciled reconcile(const DataFile &existing, const Targets &targets, const Ide
             [&](int column) { return column == targets.valueColumn ? target.value : valueAt(column); });
         result.kept.push_back({record, found});
     }
+    // Records that went once: found by their keys, they come back as they
+    // were, with the value the list gives now.
+    QHash<Key, qsizetype> retiredOfKey;
+    for (qsizetype record = 0; record < retired.csv.records.size(); ++record)
+        retiredOfKey.insert(identity.of(retired, record), record);
     for (qsizetype t = 0; t < targets.list.size(); ++t) {
         if (present[size_t(t)])
             continue;
         Row row(id + 1);
-        identity.fill(targets.list.at(t), targets.valueColumn, &row);
-        row[id] = QString::number(++highestId);
-        completeNew(&row);
-        result.report.added << identity.named([&row](int column) { return QStringView(row.at(column)); });
+        const qsizetype back = retiredOfKey.value(targets.list.at(t).key, -1);
+        if (back >= 0) {
+            for (int c = 0; c <= id; ++c)
+                row[c] = retired.value(back, c).toString();
+            if (targets.valueColumn >= 0)
+                row[targets.valueColumn] = targets.list.at(t).value.toString();
+            retiredOfKey.remove(targets.list.at(t).key);
+            result.returnedRecords.push_back(back);
+            result.report.returned << identity.named([&row](int column) { return QStringView(row.at(column)); });
+        } else {
+            identity.fill(targets.list.at(t), targets.valueColumn, &row);
+            row[id] = QString::number(++highestId);
+            completeNew(&row);
+            result.report.added << identity.named([&row](int column) { return QStringView(row.at(column)); });
+        }
         result.added.append(row);
     }
     result.highestId = highestId;
@@ -272,15 +292,51 @@ QByteArray dataCsv(const TableSpec &spec, const DataFile &existing, const Target
     return out;
 }
 
+// The retired file as the refresh leaves it: the records that stay retired,
+// then those removed now.
+QByteArray retiredCsv(const TableSpec &spec, const DataFile &existing, const DataFile &retired,
+                      const Reconciled &result)
+{
+    const QStringList names = spec.columnNames();
+    const int id = int(names.size()) - 1;
+    QByteArray out = csvLine(QStringList{QStringLiteral("ID")} + names.mid(0, id));
+    QStringList line(names.size());
+    const auto append = [&](const DataFile &file, qsizetype record) {
+        line[0] = file.value(record, id).toString();
+        for (int c = 0; c < id; ++c)
+            line[c + 1] = file.value(record, c).toString();
+        appendCsvLine(&out, line);
+    };
+    const std::set<qsizetype> returned(result.returnedRecords.begin(), result.returnedRecords.end());
+    for (qsizetype record = 0; record < retired.csv.records.size(); ++record) {
+        if (!returned.count(record))
+            append(retired, record);
+    }
+    for (const qsizetype record : result.removedRecords)
+        append(existing, record);
+    return out;
+}
+
 } // namespace
+
+qsizetype mostRemoved(qsizetype records)
+{
+    return qMax<qsizetype>(records / 50, 3);
+}
+
+QString retiredFileName(const QString &dataFileName)
+{
+    return QStringLiteral("retired-") + dataFileName;
+}
 
 QString RefreshReport::toText() const
 {
-    QString text = QStringLiteral("%1: %2 kept, %3 changed, %4 new, %5 removed\n")
+    QString text = QStringLiteral("%1: %2 kept, %3 changed, %4 new, %5 back, %6 removed\n")
                        .arg(dataFile)
                        .arg(kept)
                        .arg(changed)
                        .arg(added.size())
+                       .arg(returned.size())
                        .arg(removed.size());
     const auto list = [&text](const char *what, const QStringList &rows) {
         for (qsizetype i = 0; i < rows.size() && i < listedAtMost; ++i)
@@ -289,6 +345,7 @@ QString RefreshReport::toText() const
             text += QStringLiteral("  … and %1 more\n").arg(rows.size() - listedAtMost);
     };
     list("new:", added);
+    list("back:", returned);
     list("removed:", removed);
     list("changed:", changedRows);
     if (!unknownPostalCodes.isEmpty())
@@ -306,15 +363,22 @@ bool refreshFromPublisher(Publisher publisher, const QString &publisherPath, con
     const QString dataPath = folder.filePath(spec.fileName);
     const QString idsPath = folder.filePath(QString::fromLatin1(highestIdsFile));
     const QString datesPath = folder.filePath(QString::fromLatin1(dataDatesFile));
+    const QString retiredPath = folder.filePath(retiredFileName(spec.fileName));
 
     PublisherFile file;
     DataFile existing;
+    DataFile retired;
     TableFacts highestIds;
     TableFacts dates;
     if (!readPublisherFile(publisherPath, &file, problems) || !readCsv(dataPath, &existing.csv, problems)
         || !checkTableFile(spec, existing.csv, &existing.fieldOf, problems)
         || !readTableFacts(idsPath, QStringLiteral("highest_id"), false, &highestIds, problems)
         || !readTableFacts(datesPath, QStringLiteral("date"), true, &dates, problems))
+        return false;
+    const bool hasRetired = QFileInfo::exists(retiredPath);
+    if (hasRetired
+        && (!readCsv(retiredPath, &retired.csv, problems)
+            || !checkTableFile(spec, retired.csv, &retired.fieldOf, problems)))
         return false;
 
     const QStringList names = spec.columnNames();
@@ -336,11 +400,13 @@ bool refreshFromPublisher(Publisher publisher, const QString &publisherPath, con
         identity.columns = {obec, okres, psc};
         identity.shown = {obec, okres, psc};
         officeOfCode.resize(100000);
-        for (qsizetype record = 0; record < existing.csv.records.size(); ++record) {
-            const QStringView office = existing.value(record, posta);
-            const int code = postalNumber(existing.value(record, psc));
-            if (!office.isEmpty() && code >= 0 && officeOfCode[size_t(code)].isEmpty())
-                officeOfCode[size_t(code)] = office;
+        for (const DataFile *rows : {&existing, &retired}) {
+            for (qsizetype record = 0; record < rows->csv.records.size(); ++record) {
+                const QStringView office = rows->value(record, posta);
+                const int code = postalNumber(rows->value(record, psc));
+                if (!office.isEmpty() && code >= 0 && officeOfCode[size_t(code)].isEmpty())
+                    officeOfCode[size_t(code)] = office;
+            }
         }
         completeNew = [&, psc, posta](Row *row) {
             const QString &code = row->at(psc);
@@ -362,19 +428,21 @@ bool refreshFromPublisher(Publisher publisher, const QString &publisherPath, con
     }
 
     const Reconciled result =
-        reconcile(existing, targets, identity, highestIds.value(spec.table).toLongLong(), completeNew);
+        reconcile(existing, retired, targets, identity, highestIds.value(spec.table).toLongLong(), completeNew);
     *report = result.report;
     report->dataFile = dataPath;
     report->unknownPostalCodes = unknownCodes;
 
     const qsizetype before = existing.csv.records.size();
-    if (!options.force && before > 0 && report->removed.size() * 5 > before) {
+    if (!options.force && report->removed.size() > mostRemoved(before)) {
         problems->append({publisherPath, 0,
-                          QStringLiteral("would remove %1 of the %2 records of %3, more than a fifth; nothing was "
-                                         "changed (give --force if that is right)")
+                          QStringLiteral("would remove %1 of the %2 records of %3, more than the %4 a list of "
+                                         "that size may lose at once (a list cut short?); nothing was changed "
+                                         "(give --force if that is right)")
                               .arg(report->removed.size())
                               .arg(before)
-                              .arg(spec.fileName)});
+                              .arg(spec.fileName)
+                              .arg(mostRemoved(before))});
         return false;
     }
     if (options.dryRun)
@@ -384,9 +452,12 @@ bool refreshFromPublisher(Publisher publisher, const QString &publisherPath, con
     const QDate date =
         options.sourceDate.isValid() ? options.sourceDate : QFileInfo(publisherPath).lastModified().toUTC().date();
     dates.insert(spec.table, date.toString(Qt::ISODate));
-    return writeWhole(dataPath, dataCsv(spec, existing, targets, result), problems)
-        && writeWhole(idsPath, tableFactsCsv(QStringLiteral("highest_id"), highestIds), problems)
-        && writeWhole(datesPath, tableFactsCsv(QStringLiteral("date"), dates), problems);
+    QList<QPair<QString, QByteArray>> files{{dataPath, dataCsv(spec, existing, targets, result)},
+                                            {idsPath, tableFactsCsv(QStringLiteral("highest_id"), highestIds)},
+                                            {datesPath, tableFactsCsv(QStringLiteral("date"), dates)}};
+    if (hasRetired || !result.removedRecords.empty())
+        files.append({retiredPath, retiredCsv(spec, existing, retired, result)});
+    return writeAllOrNone(files, problems);
 }
 
 } // namespace zorvatel::data
