@@ -2,11 +2,15 @@
 #include "WindowNames.h"
 
 #include "ShellFixture.h"
+#include "StoreFixtures.h"
 #include "app/LogoWindow.h"
 #include "app/Shell.h"
 #include "app/SplashWindow.h"
+#include "database/FileLocations.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -63,6 +67,8 @@ private Q_SLOTS:
     void leaveShowsClosingLogoThenEnds();
     void closingLastDirectoryWindowEnds();
     void aSignalEndsThroughTheShell();
+    void anUnusableDirectoryFileIsTold_data();
+    void anUnusableDirectoryFileIsTold();
 
 private:
     QWidget *splash();
@@ -233,6 +239,49 @@ void TestStartup::aSignalEndsThroughTheShell()
     QCOMPARE(::raise(SIGTERM), 0);
     QTRY_COMPARE(m_services->process.ends, 1);
     QVERIFY(m_shell->windows().openWindows().isEmpty());
+}
+
+void TestStartup::anUnusableDirectoryFileIsTold_data()
+{
+    QTest::addColumn<QByteArray>("content"); // null: no file
+    QTest::addColumn<QString>("why");
+    QTest::newRow("missing") << QByteArray() << QStringLiteral("chybí.");
+    QTest::newRow("empty") << QByteArray("") << QStringLiteral("je prázdný.");
+    QTest::newRow("not a database") << QByteArray(2048, 'x')
+                                    << QStringLiteral("není databáze adresářů nebo je poškozený.");
+    QTest::newRow("the notes file") << QByteArray("notes")
+                                    << QStringLiteral("není databáze adresářů nebo je poškozený.");
+}
+
+void TestStartup::anUnusableDirectoryFileIsTold()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, why);
+    // A clean start says nothing.
+    m_shell->start();
+    QCOMPARE(m_services->messageBoxes.shown.size(), 0);
+    cleanup();
+
+    QTemporaryDir folder;
+    const QString path = zorvatel::database::directoryDatabasePath(folder.path());
+    if (content == "notes") {
+        QVERIFY(QFile::copy(zorvatel::testing::makeNotesFile(folder.path(), {}), path));
+    } else if (!content.isNull()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    zorvatel::testing::ShellFixture fixture(folder.path());
+    fixture.shell.start();
+    const auto &shown = fixture.services.messageBoxes.shown;
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().text,
+             QStringLiteral("Adresáře nelze zobrazit: soubor %1 %2 Seznamy zůstanou prázdné; "
+                            "program je třeba nainstalovat znovu.")
+                 .arg(QDir::toNativeSeparators(path), why));
+    QCOMPARE(shown.first().title, QStringLiteral("Zorvatel - upozornění"));
+    // The program goes on.
+    QVERIFY(fixture.shell.windows().isOpen(kindNamed(QStringLiteral("frmLogo"))));
 }
 
 QTEST_MAIN(TestStartup)

@@ -40,6 +40,16 @@ inline const QString savedRecordsTitle = QStringLiteral("Zorvatel uložené záz
 // Followed by the directory's menu caption.
 inline const QString alreadyThere = QStringLiteral("Momentálně se nacházíte v databázi ");
 inline const QString noticeTitle = QStringLiteral("Zorvatel - upozornění");
+// %1: the directory file's path; %2: what is wrong with it.
+inline QString directoryFileUnusable(const QString &path, const QString &why)
+{
+    return QStringLiteral("Adresáře nelze zobrazit: soubor %1 %2 Seznamy zůstanou prázdné; program je třeba "
+                          "nainstalovat znovu.")
+        .arg(path, why);
+}
+inline const QString directoryFileMissing = QStringLiteral("chybí.");
+inline const QString directoryFileEmpty = QStringLiteral("je prázdný.");
+inline const QString directoryFileNotDirectory = QStringLiteral("není databáze adresářů nebo je poškozený.");
 inline const QString nothingChosen = QStringLiteral("Není vybrána žádná databáze");
 inline const QString chooserNoticeTitle = QStringLiteral("Zorvatel upozornění");
 // %1: the address.

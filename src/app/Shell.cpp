@@ -1,11 +1,16 @@
 #include "app/Shell.h"
 
+#include "app/AppTexts.h"
+#include "database/DirectoryInfo.h"
+#include "database/FileLocations.h"
 #include "notes/BackupWindow.h"
 #include "notes/NotesWindow.h"
+#include "platform/MessageBoxes.h"
 #include "platform/ProcessControl.h"
 #include "platform/Services.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QSessionManager>
 
@@ -39,7 +44,32 @@ Shell::~Shell()
 void Shell::start()
 {
     notes::BackupWindow::removeLeftovers(m_services);
+    tellUnusableDirectoryFile();
     m_windows.show(WindowKind::Logo);
+}
+
+void Shell::tellUnusableDirectoryFile()
+{
+    using State = database::DirectoryInfo::FileState;
+    const QString path = database::directoryDatabasePath(m_services.applicationFolder);
+    QString why;
+    switch (database::DirectoryInfo::check(path)) {
+    case State::Usable:
+        return;
+    case State::Missing:
+        why = texts::directoryFileMissing;
+        break;
+    case State::Empty:
+        why = texts::directoryFileEmpty;
+        break;
+    case State::NotDirectory:
+        why = texts::directoryFileNotDirectory;
+        break;
+    }
+    m_services.messageBoxes->show(nullptr,
+                                  {texts::directoryFileUnusable(QDir::toNativeSeparators(path), why),
+                                   texts::noticeTitle, platform::MessageIcon::Exclamation,
+                                   platform::MessageButtons::Ok});
 }
 
 bool Shell::notesMayGo()

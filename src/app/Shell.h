@@ -48,6 +48,8 @@ public:
     bool isRouted(Command command) const { return m_routes.isRouted(command); }
 
 private:
+    // A directory file that is missing, empty or not one is told at start.
+    void tellUnusableDirectoryFile();
     // True when the notes window holds no edit that would be lost, or the
     // user chose to go on without it.
     bool notesMayGo();

@@ -1,5 +1,7 @@
 #include "database/DirectoryInfo.h"
 
+#include <QFileInfo>
+
 #include "database/Database.h"
 #include "database/RecordTable.h"
 
@@ -26,6 +28,16 @@ QDate DirectoryInfo::readDataDate(const QString &directoryDatabase)
     if (!rows || rows->rowCount() == 0)
         return {};
     return QDate::fromString(rows->text(0, 0), Qt::ISODate);
+}
+
+DirectoryInfo::FileState DirectoryInfo::check(const QString &directoryDatabase)
+{
+    const QFileInfo file(directoryDatabase);
+    if (!file.exists())
+        return FileState::Missing;
+    if (file.isFile() && file.size() == 0)
+        return FileState::Empty;
+    return readDataDate(directoryDatabase).isValid() ? FileState::Usable : FileState::NotDirectory;
 }
 
 } // namespace zorvatel::database

@@ -19,6 +19,11 @@ struct DirectoryInfo
     // The data's date from the directory file; invalid when the file or the
     // fact cannot be read.
     static QDate readDataDate(const QString &directoryDatabase);
+
+    // Whether there is a directory file the program can show: one the tool
+    // built holds its data's date.
+    enum class FileState { Usable, Missing, Empty, NotDirectory };
+    static FileState check(const QString &directoryDatabase);
 };
 
 } // namespace zorvatel::database
