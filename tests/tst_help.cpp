@@ -7,10 +7,12 @@
 #include "platform/Launcher.h"
 #include "platform/Twips.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QHelpEngineCore>
 #include <QHelpLink>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -20,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <memory>
@@ -54,6 +57,7 @@ private Q_SLOTS:
     void keywordOpensItsTopic();
     void missingHelpFileIsSaidInTheViewer();
     void viewerShowsOnlyItsOwnPages();
+    void helpReadsNothingButItsOwnFile();
     void oneViewerThatOutlivesItsCaller();
     void viewerRemembersItsPlace();
     void settingsAreKeptInTheirFile();
@@ -210,7 +214,8 @@ void TestHelp::viewerShowsOnlyItsOwnPages()
     // A picture from outside the help file is not read.
     QVERIFY(window.topic()
                 ->loadResource(QTextDocument::ImageResource, QUrl::fromLocalFile(QStringLiteral("/etc/passwd")))
-                .isNull());
+                .toByteArray()
+                .isEmpty());
 
     // The viewer behind the seam hands the web page to the launcher.
     TestServices services(m_dir.path());
@@ -219,6 +224,73 @@ void TestHelp::viewerShowsOnlyItsOwnPages()
     browser.window()->topic()->setSource(QUrl(QStringLiteral("https://www.example.org/")));
     browser.window()->topic()->setSource(QUrl(QStringLiteral("file:///etc/passwd")));
     QCOMPARE(services.launcher.opened, QStringList{QStringLiteral("https://www.example.org/")});
+}
+
+// A help file whose page asks for pictures and a style sheet from the
+// disk, a device, a data: address, and a picture of its own too large to
+// decode: only its own fair picture is read.
+void TestHelp::helpReadsNothingButItsOwnFile()
+{
+    QTemporaryDir dir;
+    const auto write = [&dir](const QString &name, const QByteArray &bytes) {
+        QFile file(dir.filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        QImage picture(2, 2, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG"));
+    }
+    const QString outsidePicture = QUrl::fromLocalFile(dir.filePath(QStringLiteral("venku.png"))).toString();
+    const QString outsideStyle = QUrl::fromLocalFile(dir.filePath(QStringLiteral("venku.css"))).toString();
+    const QString dataPicture = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+    QVERIFY(write(QStringLiteral("venku.png"), png));
+    QVERIFY(write(QStringLiteral("venku.css"), "p { color: red }"));
+    QVERIFY(write(QStringLiteral("maly.png"), png));
+    // Forty thousand pixels square, by its header.
+    QVERIFY(write(QStringLiteral("velky.pgm"), "P5\n40000 40000\n255\n" + QByteArray(64, '\0')));
+    QVERIFY(write(QStringLiteral("strana.html"),
+                  QStringLiteral("<html><head><title>Zkouška</title><link rel=\"stylesheet\" href=\"%1\"></head>"
+                                 "<body><p>Obrázky</p><img src=\"%2\"><img src=\"file:///dev/zero\">"
+                                 "<img src=\"%3\"><img src=\"velky.pgm\"><img src=\"maly.png\"></body></html>")
+                      .arg(outsideStyle, outsidePicture, dataPicture)
+                      .toUtf8()));
+    QVERIFY(write(QStringLiteral("zkouska.qhp"),
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?><QtHelpProject version=\"1.0\">"
+                  "<namespace>org.example.zkouska</namespace><virtualFolder>doc</virtualFolder><filterSection>"
+                  "<toc><section title=\"Zkouška\" ref=\"strana.html\"/></toc><keywords><keyword name=\"zkouška\" "
+                  "ref=\"strana.html\"/></keywords><files><file>strana.html</file><file>velky.pgm</file>"
+                  "<file>maly.png</file></files></filterSection></QtHelpProject>"));
+    const QString crafted = dir.filePath(QStringLiteral("zkouska.hlp"));
+    QCOMPARE(QProcess::execute(QStringLiteral(ZORVATEL_QHELPGENERATOR),
+                               {dir.filePath(QStringLiteral("zkouska.qhp")), QStringLiteral("-o"), crafted}),
+             0);
+
+    HelpWindow window;
+    window.show();
+    window.open(crafted, HelpViewer::Command::Contents);
+    const QUrl page(QStringLiteral("qthelp://org.example.zkouska/doc/strana.html"));
+    window.showTopic(page);
+    QVERIFY(window.topic()->toPlainText().startsWith(QStringLiteral("Obrázky")));
+    window.topic()->viewport()->grab(); // laid out and painted with its pictures
+
+    // The picture the page got for each address, as bytes or decoded.
+    QTextDocument *document = window.topic()->document();
+    const auto picture = [document](const QString &url) {
+        const QVariant resource = document->resource(QTextDocument::ImageResource, QUrl(url));
+        QImage image = resource.value<QImage>();
+        if (image.isNull())
+            image.loadFromData(resource.toByteArray());
+        return image;
+    };
+    QCOMPARE(picture(QStringLiteral("maly.png")).size(), QSize(2, 2));
+    for (const QString &refused :
+         {outsidePicture, QStringLiteral("file:///dev/zero"), dataPicture, QStringLiteral("velky.pgm"),
+          QStringLiteral("qthelp://org.example.jina/doc/maly.png")})
+        QVERIFY2(picture(refused).isNull(), qPrintable(refused.left(80)));
+    QVERIFY(document->resource(QTextDocument::StyleSheetResource, QUrl(outsideStyle)).toByteArray().isEmpty());
 }
 
 void TestHelp::oneViewerThatOutlivesItsCaller()

@@ -7,6 +7,7 @@
 #include "platform/Launcher.h"
 #include "platform/Settings.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -17,6 +18,7 @@
 #include <QHelpSearchEngine>
 #include <QHelpSearchQueryWidget>
 #include <QHelpSearchResultWidget>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -64,9 +66,23 @@ private:
     QString m_prefix;
 };
 
-// Shows the topics and pictures of the help file, and nothing else: a link
-// to a web page goes to the desktop's browser, any other link outside the
-// help file leads nowhere.
+// The most pixels a help picture may have; the help's own are far smaller.
+constexpr qint64 largestPicture = qint64(4096) * 4096;
+
+// Whether bytes are a picture of a size worth decoding, from its header.
+bool pictureOfFairSize(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    return size.isValid() && qint64(size.width()) * size.height() <= largestPicture;
+}
+
+// Shows the topics, pictures and style sheets of the help file, and
+// nothing else: a link to a web page goes to the desktop's browser, any
+// other link outside the help file leads nowhere, and no resource is read
+// from anywhere but the help file.
 class TopicBrowser : public QTextBrowser
 {
 public:
@@ -75,13 +91,22 @@ public:
     {
     }
     QHelpEngine *engine = nullptr;
+    QString helpNamespace;
     std::function<void(const QUrl &)> openWebPage;
 
-    QVariant loadResource(int, const QUrl &name) override
+    QVariant loadResource(int type, const QUrl &name) override
     {
-        if (engine && name.scheme() == QLatin1String("qthelp"))
-            return engine->fileData(name);
-        return {};
+        // What is refused is an empty value, not a null one: for a null one
+        // the document would read a local file or a data: address itself.
+        const QVariant nothing = QVariant::fromValue(QByteArray());
+
+        if (!engine || name.scheme() != QLatin1String("qthelp")
+            || name.host().compare(helpNamespace, Qt::CaseInsensitive) != 0)
+            return nothing;
+        const QByteArray bytes = engine->fileData(name);
+        if (bytes.isEmpty() || (type == QTextDocument::ImageResource && !pictureOfFairSize(bytes)))
+            return nothing;
+        return bytes;
     }
 
 protected:
@@ -192,6 +217,7 @@ bool HelpWindow::load(const QString &helpFile)
     m_namespace = engine->registeredDocumentations().first();
     m_engine = engine.release();
     static_cast<TopicBrowser *>(m_topic)->engine = m_engine;
+    static_cast<TopicBrowser *>(m_topic)->helpNamespace = m_namespace;
 
     QHelpContentWidget *contents = m_engine->contentWidget();
     contents->setAccessibleName(texts::contentsTab);
