@@ -80,6 +80,7 @@ private Q_SLOTS:
     void buttonPrints();
     void pdfPageCarriesTheCzechText();
     void longTextsWrapAndGoOnOverPages();
+    void theTextKeepsAMarginOnThePaper();
 
 private:
     std::unique_ptr<DirectoryWindow> openOn(DirectoryId id, const QString &typed);
@@ -299,6 +300,48 @@ void TestPrintout::longTextsWrapAndGoOnOverPages()
         QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(info.readAllStandardOutput()));
     QVERIFY(pages.hasMatch());
     QVERIFY2(pages.captured(1).toInt() >= 2, qPrintable(pages.captured(1)));
+}
+
+// A note's long lines wrap inside the page's margins, as a printer can
+// print them: every word, on every page, at least a centimetre inside the
+// paper's edges.
+void TestPrintout::theTextKeepsAMarginOnThePaper()
+{
+    const QString longLine = QStringLiteral("Dlouhý řádek poznámky bez jediného zalomení ").repeated(40);
+    const QString pdf = m_dir.filePath(QStringLiteral("okraje.pdf"));
+    zorvatel::platform::PagePrinter printer = zorvatel::platform::PagePrinter::toPdf(pdf);
+    QVERIFY(zorvatel::platform::PrintedPage::print(
+        printer, QStringLiteral("Poznámka"),
+        {{QStringLiteral("Název : "), QStringLiteral("Okraje"), false},
+         {QStringLiteral("Text : "), (longLine + QStringLiteral("\r\n")).repeated(6), false}}));
+    QProcess extract;
+    extract.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    QVERIFY(extract.waitForFinished(30000));
+    const QString html = QString::fromUtf8(extract.readAllStandardOutput());
+    const QRegularExpressionMatch paper =
+        QRegularExpression(QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\">")).match(html);
+    QVERIFY(paper.hasMatch());
+    const double width = paper.captured(1).toDouble();
+    const double height = paper.captured(2).toDouble();
+    const double centimetre = 72 / 2.54;
+    QRegularExpressionMatchIterator words =
+        QRegularExpression(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                                          "yMax=\"([0-9.]+)\">([^<]*)</word>"))
+            .globalMatch(html);
+    int count = 0;
+    double right = 0;
+    while (words.hasNext()) {
+        const QRegularExpressionMatch word = words.next();
+        ++count;
+        right = qMax(right, word.captured(3).toDouble());
+        QVERIFY2(word.captured(1).toDouble() >= centimetre && word.captured(2).toDouble() >= centimetre
+                     && word.captured(3).toDouble() <= width - centimetre
+                     && word.captured(4).toDouble() <= height - centimetre,
+                 qPrintable(word.captured(0)));
+    }
+    QVERIFY(count > 300);
+    // The lines do fill the width between the margins.
+    QVERIFY2(right > width - 4 * centimetre, qPrintable(QString::number(right)));
 }
 
 QTEST_MAIN(TestPrintout)

@@ -278,6 +278,9 @@ bool PagePrinter::endDocument()
     QPdfWriter page(path);
     page.setResolution(1200);
     page.setPageSize(QPageSize(QPageSize::A4));
+    // Well inside what any printer can print (some cannot reach closer
+    // than 6 mm to the edge): lines wrap, and pages break, inside these.
+    page.setPageMargins(pageMargins, QPageLayout::Millimeter);
     page.setTitle(QStringLiteral("Zorvatel"));
     page.setCreator(QStringLiteral("Zorvatel"));
     const bool ok = draw(page);
@@ -293,6 +296,8 @@ bool PagePrinter::endDocument()
     }
     return ok;
 }
+
+const QMarginsF PagePrinter::pageMargins(20, 15, 20, 15);
 
 bool PagePrinter::draw(QPdfWriter &printer) const
 {

@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QList>
+#include <QMarginsF>
 #include <QString>
 
 #include <memory>
@@ -27,6 +28,8 @@ class PagePrinter final : public Printer
 {
 public:
     static constexpr int serverTimeoutMs = 3000;
+    // The page's margins in millimetres: left, top, right, bottom.
+    static const QMarginsF pageMargins;
 
     // Prints on the desktop's default printer.
     PagePrinter();
