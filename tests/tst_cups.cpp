@@ -6,9 +6,11 @@
 #include "platform/PagePrinter.h"
 #include "widgets/DataCombo.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -42,6 +44,7 @@ private Q_SLOTS:
     void queueRejectingJobsPrintsNothingAndSaysNothing();
     void noPrinterAtAllPrintsNothingAndSaysNothing();
     void aServerThatStopsAnsweringNeverFreezesTheWindow();
+    void theEndWaitsForThePrintQueueOnlyAMoment();
 
 private:
     // Prints the record the tax offices window shows for Brno; returns what
@@ -166,6 +169,33 @@ void TestCups::aServerThatStopsAnsweringNeverFreezesTheWindow()
     // The server answers again, and the next record prints.
     printBrno();
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(page()), 30000);
+}
+
+// Printouts waiting for a server that does not answer when the program
+// ends: they are handed over while the moment lasts, the rest are dropped
+// with their files, and the program does not wait for each in turn (six
+// would take 18 s).
+void TestCups::theEndWaitsForThePrintQueueOnlyAMoment()
+{
+    QVERIFY2(m_server.addFileQueue(queue, page()), qPrintable(m_server.error()));
+    const qint64 server = m_server.pid();
+    QCOMPARE(::kill(pid_t(server), SIGSTOP), 0);
+    const auto answerAgain = qScopeGuard([server] { ::kill(pid_t(server), SIGCONT); });
+    const QStringList drawnBefore = QDir::temp().entryList({QStringLiteral("zorvatel-tisk-*.pdf")});
+    printBrno();
+    for (int i = 0; i < 5; ++i)
+        m_window->tisk();
+
+    QElapsedTimer clock;
+    clock.start();
+    m_window.reset();
+    m_services->services.printer = nullptr;
+    m_printer.reset(); // as the program's end lets it go
+    const qint64 took = clock.elapsed();
+    qInfo("six printouts for a stopped server: the end waited %lld ms (the queue is given %d ms after the one in hand)",
+          took, zorvatel::platform::PagePrinter::leavingWaitMs);
+    QVERIFY2(took < 2 * zorvatel::platform::PagePrinter::serverTimeoutMs + 1000, qPrintable(QString::number(took)));
+    QCOMPARE(QDir::temp().entryList({QStringLiteral("zorvatel-tisk-*.pdf")}), drawnBefore);
 }
 
 QTEST_MAIN(TestCups)

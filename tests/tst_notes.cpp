@@ -123,6 +123,7 @@ private Q_SLOTS:
     void badNotesFileIsReportedAndLeftAlone();
     void lockedFileKeepsTheEditUntilItCanBeStored();
     void noteStoredByAMoveSurvivesAKill();
+    void aFileWithNoKeyLeftSaysSo();
     void randomEditingMatchesAModel();
     void notesAreKeptByteForByte_data();
     void notesAreKeptByteForByte();
@@ -787,6 +788,26 @@ void TestNotes::editsKeepEveryStoredByteOutsideThem()
     // The others are untouched.
     QCOMPARE(storedText(m_path, 1), QByteArray("chléb\r\nmléko"));
     QCOMPARE(storedText(m_path, 3), QByteArray("zavolat"));
+}
+
+// The notes file has given its largest ID: a new note cannot be stored, and
+// the user is told that, not that the disk is full.
+void TestNotes::aFileWithNoKeyLeftSaysSo()
+{
+    QVERIFY(zorvatel::testing::runSql(
+        m_path,
+        {QStringLiteral("INSERT INTO POZNAMKY (ID, NAZEV, TEXT) VALUES (9223372036854775807, 'Poslední', '')")}));
+    NotesWindow &w = open();
+    w.add();
+    w.nameBox()->setText(QStringLiteral("Nová"));
+    w.previous();
+    const auto &told = m_services->messageBoxes.shown;
+    QVERIFY(!told.isEmpty());
+    QVERIFY2(told.last().text.startsWith(QStringLiteral("Poznámku se nepodařilo uložit: soubor poznámek už nemá volné "
+                                                        "číslo pro novou poznámku (došla čísla poznámek).")),
+             qPrintable(told.last().text));
+    QCOMPARE(w.nameBox()->text(), QStringLiteral("Nová")); // the edit stays
+    QCOMPARE(notesInFile(m_path).size(), 4);
 }
 
 // A thousand notes of random text, each looked at in turn: the file stays

@@ -461,6 +461,12 @@ void TestRealData::aCopiedRecordIsTextAndAVCard()
         QVERIFY2((uchar(c) >= 0x20 && c != 0x7f) || c == '\t', qPrintable(QString::number(uchar(c), 16)));
     QCOMPARE(parseVCard(odd).value(QStringLiteral("FN")), QStringLiteral("A\nBCDEF\tG"));
     QVERIFY(odd.contains("ulice\\ndvůr"));
+    // The plain text: one line a field, with no control character but tabs.
+    QCOMPARE(zorvatel::directories::RecordText::lines(
+                 directory(DirectoryId::Ministerstva),
+                 {QStringLiteral("A\r\nB\u0000C\u001B[31mD\u0007E\u0085F\tG"), QStringLiteral("ulice\u2028dvůr")})
+                 .mid(0, 2),
+             (QStringList{QStringLiteral("Název : A BC[31mDEF\tG"), QStringLiteral("Adresa : ulice dvůr")}));
 }
 
 QTEST_MAIN(TestRealData)

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <limits>
+
 namespace zorvatel::database {
 
 namespace {
@@ -100,6 +102,12 @@ int overBudget(void *steps)
 
 } // namespace
 
+namespace {
+// Said instead of SQLite's "database or disk is full" when an insert failed
+// because its table's key counter stands at the largest key.
+const QString keysUsedUpMessage = QStringLiteral("the table has given its largest key");
+} // namespace
+
 Failure failureOf(int errorCode, const QString &error)
 {
     if (error.isEmpty())
@@ -115,7 +123,7 @@ Failure failureOf(int errorCode, const QString &error)
     case SQLITE_READONLY:
         return Failure::ReadOnly;
     case SQLITE_FULL:
-        return Failure::DiskFull;
+        return error == keysUsedUpMessage ? Failure::KeysUsedUp : Failure::DiskFull;
     case SQLITE_ERROR:
         return error.startsWith(QStringLiteral("no such table")) ? Failure::NoTable : Failure::Other;
     default:
@@ -235,8 +243,22 @@ bool Database::bindAndStep(sqlite3_stmt *statement, const QVariantList &values, 
 bool Database::execute(const QString &sql, const QVariantList &values, qint64 *insertedId, QString *error)
 {
     Statement statement;
-    if (!prepare(sql, &statement.handle, error) || !bindAndStep(statement.handle, values, error))
+    if (!prepare(sql, &statement.handle, error))
         return false;
+    if (!bindAndStep(statement.handle, values, error)) {
+        // A table whose keys are never given twice cannot go past the
+        // largest: SQLite says "full" for that too.
+        if ((m_errorCode & 0xff) == SQLITE_FULL && error) {
+            const int code = m_errorCode;
+            QString ignored;
+            const auto used = select(QStringLiteral("SELECT 1 FROM sqlite_sequence WHERE seq = ?"),
+                                     {std::numeric_limits<qint64>::max()}, &ignored);
+            m_errorCode = code;
+            if (used && used->rowCount() > 0)
+                *error = keysUsedUpMessage;
+        }
+        return false;
+    }
     if (insertedId)
         *insertedId = sqlite3_last_insert_rowid(m_db);
     return true;

@@ -17,7 +17,8 @@ namespace zorvatel::database {
 class RecordTable;
 
 // What kind of failure an SQLite result code and its message tell of.
-enum class Failure { None, Missing, NotADatabase, NoTable, Busy, ReadOnly, DiskFull, Other };
+// KeysUsedUp: a table that never gives a key twice has given the largest.
+enum class Failure { None, Missing, NotADatabase, NoTable, Busy, ReadOnly, DiskFull, KeysUsedUp, Other };
 Failure failureOf(int errorCode, const QString &error);
 
 // One SQLite connection on a database file, with the Czech collation

@@ -31,6 +31,25 @@ QString escaped(const QString &value)
     return out;
 }
 
+// A value as one line of plain text: a line break of any kind a space,
+// other control characters (a terminal's escapes, a bell, NUL) left out.
+QString plainLine(const QString &value)
+{
+    QString out;
+    out.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c == u'\r' || c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
+            if (c == u'\r' && i + 1 < value.size() && value.at(i + 1) == u'\n')
+                ++i;
+            out.append(QLatin1Char(' '));
+        } else if (c == u'\t' || c.category() != QChar::Other_Control) {
+            out.append(c);
+        }
+    }
+    return out;
+}
+
 // A content line folded after at most 75 octets, never inside a character.
 QByteArray folded(const QString &line)
 {
@@ -64,7 +83,7 @@ QStringList lines(const Directory &directory, const QStringList &boxTexts)
 {
     QStringList result;
     for (qsizetype i = 0; i < directory.fields.size(); ++i)
-        result << directory.fields.at(i).caption + QLatin1Char(' ') + boxTexts.value(i);
+        result << directory.fields.at(i).caption + QLatin1Char(' ') + plainLine(boxTexts.value(i));
     return result;
 }
 

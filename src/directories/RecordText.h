@@ -16,7 +16,8 @@ struct Directory;
 // directory's fields.
 namespace RecordText {
 
-// One line a field, its caption on screen followed by its value.
+// One line a field, its caption on screen followed by its value; a line
+// break in a value is a space, other control characters are left out.
 QStringList lines(const Directory &directory, const QStringList &boxTexts);
 
 // The record's shown name followed by its directory in brackets, as the

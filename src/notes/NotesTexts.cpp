@@ -18,6 +18,8 @@ QString failureReason(database::Failure failure, const QString &error)
         return QStringLiteral("soubor poznámek je jen pro čtení.");
     case Failure::DiskFull:
         return QStringLiteral("na disku není místo.");
+    case Failure::KeysUsedUp:
+        return QStringLiteral("soubor poznámek už nemá volné číslo pro novou poznámku (došla čísla poznámek).");
     case Failure::None:
     case Failure::Other:
         break;

@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QTemporaryFile>
 
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -93,7 +95,9 @@ qsizetype fittingLength(const QString &text, const QFontMetricsF &metrics, doubl
 } // namespace
 
 // The printer's own thread: takes the drawn documents one after another
-// and hands each to the print server, then removes its file.
+// and hands each to the print server, then removes its file. When the
+// program ends, the documents already drawn are still handed over, for at
+// most leavingWaitMs in all; those left then are dropped.
 class PagePrinter::JobThread
 {
 public:
@@ -106,6 +110,7 @@ public:
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
             m_stopping = true;
+            m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(leavingWaitMs);
         }
         m_changed.notify_all();
         m_thread.join();
@@ -131,17 +136,33 @@ private:
     {
         for (;;) {
             QByteArray pdf;
+            int timeout = serverTimeoutMs;
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
                 m_changed.wait(lock, [this] { return m_stopping || !m_waiting.empty(); });
-                // Documents already handed over still go before the end.
+                // Documents already handed over still go before the end,
+                // while there is time.
+                if (m_stopping) {
+                    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          m_deadline - std::chrono::steady_clock::now())
+                                          .count();
+                    if (left <= 0) {
+                        if (!m_waiting.empty())
+                            qWarning("Zorvatel: %d printouts not handed to the print server before the end",
+                                     int(m_waiting.size()));
+                        for (const QByteArray &dropped : m_waiting)
+                            QFile::remove(QFile::decodeName(dropped));
+                        m_waiting.clear();
+                    }
+                    timeout = int(std::clamp<qint64>(left, 0, serverTimeoutMs));
+                }
                 if (m_waiting.empty())
                     return;
                 pdf = m_waiting.front();
                 m_waiting.pop_front();
                 m_busy = true;
             }
-            submitToDefaultQueue(pdf, serverTimeoutMs);
+            submitToDefaultQueue(pdf, timeout);
             QFile::remove(QFile::decodeName(pdf));
             {
                 const std::lock_guard<std::mutex> lock(m_mutex);
@@ -156,6 +177,7 @@ private:
     std::deque<QByteArray> m_waiting;
     bool m_busy = false;
     bool m_stopping = false;
+    std::chrono::steady_clock::time_point m_deadline;
     std::thread m_thread; // last: it starts when everything else is ready
 };
 

@@ -28,6 +28,8 @@ class PagePrinter final : public Printer
 {
 public:
     static constexpr int serverTimeoutMs = 3000;
+    // How long the program, ending, may still spend handing printouts over.
+    static constexpr int leavingWaitMs = 4000;
     // The page's margins in millimetres: left, top, right, bottom.
     static const QMarginsF pageMargins;
 
