@@ -74,6 +74,9 @@ void TestDialling::dialogHasItsControls()
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Zorvatel - telefon"));
     QCOMPARE(dialog.size(), zorvatel::platform::Twips().toPixels(client.width(), client.height()));
     QVERIFY(!(dialog.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    // A directory's dialog stays above the window it is opened from; the
+    // hotline's belongs to no window and is a window of its own.
+    QCOMPARE(dialog.windowType(), kind == DialKind::Hotline ? Qt::Window : Qt::Dialog);
     QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("Label2"))->text(), QStringLiteral("Upozornění"));
     QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("Label3"))->text(),
              QStringLiteral("Zkontrolujte si prosím telefonní číslo, případně upravte a pak pokračujte ve vytáčení "

@@ -316,6 +316,17 @@ void TestHelp::viewerRemembersItsPlace()
     QCOMPARE(placeBeside(QRect(100, 100, 500, 400), QSize(900, 600), screen), QRect(600, 100, 900, 600));
     QCOMPARE(placeBeside(QRect(1300, 50, 500, 400), QSize(900, 600), screen), QRect(400, 50, 900, 600));
     QCOMPARE(placeBeside(QRect(600, 300, 700, 500), QSize(900, 600), screen).center(), screen.center());
+    // With a window manager's frame (4 px, a title bar of 25), at every
+    // scale: the frame inside the free area, the title bar on the screen.
+    const QMargins frame(4, 25, 4, 4);
+    for (const double scale : {1.0, 1.25, 1.5, 2.0}) {
+        const QRect free(0, int(24 / scale), int(1280 / scale), int((1024 - 24) / scale));
+        const QRect callerClient(free.left() + 40, free.top() + 60, int(640 / scale), int(480 / scale));
+        const QRect client =
+            zorvatel::help::firstHelpPlace(callerClient.marginsAdded(frame), callerClient, QSize(900, 600), free);
+        QVERIFY2(free.contains(client.marginsAdded(frame)), qPrintable(QStringLiteral("scale %1").arg(scale)));
+        QVERIFY(client.width() > 200 && client.height() > 200);
+    }
 
     zorvatel::testing::MemorySettings settings;
     const QRect moved(150, 120, 640, 480);
@@ -327,7 +338,8 @@ void TestHelp::viewerRemembersItsPlace()
         browser.show(helpFile, &caller, HelpViewer::Command::PartialKey, {});
         const QRect free = caller.screen()->availableGeometry();
         QVERIFY(free.contains(browser.window()->geometry()));
-        QCOMPARE(browser.window()->geometry(), placeBeside(caller.frameGeometry(), browser.window()->size(), free));
+        QCOMPARE(browser.window()->geometry(),
+                 zorvatel::help::firstHelpPlace(caller.frameGeometry(), caller.geometry(), QSize(900, 600), free));
         browser.window()->setGeometry(moved);
         browser.window()->close();
         QVERIFY(!settings.value(zorvatel::help::HelpBrowser::placeSetting()).isEmpty());

@@ -293,6 +293,13 @@ void TestNavigation::menuTreeIsTheSameInEveryWindow()
     for (QAction *a : w->findChildren<QAction *>()) {
         QVERIFY2(a->isEnabled() && a->isVisible() && !a->isCheckable(), qPrintable(a->objectName()));
     }
+    // The bar and every menu in the window's designed face (8.25 pt).
+    QCOMPARE(w->font().pointSizeF(), 8.25);
+    QCOMPARE(w->menuBar()->font(), w->font());
+    const QList<QMenu *> menus = w->findChildren<QMenu *>();
+    QVERIFY(menus.size() > 5);
+    for (const QMenu *menu : menus)
+        QVERIFY2(menu->font() == w->font(), qPrintable(menu->objectName()));
 }
 
 void TestNavigation::menusHaveTheirAccessKeys()

@@ -176,6 +176,13 @@ QList<MenuAction> buildMenuBar(QMenuBar *bar, DirectoryId window)
         menu->menuAction()->setObjectName(objectName(top, window));
         addItems(menu, top.children, window, &actions);
     }
+    // The bar and its menus (windows of their own, which take the desktop's
+    // menu face unless told, the bar's overflow menu too) in the window's
+    // designed face.
+    const QFont face = bar->parentWidget() ? bar->parentWidget()->font() : bar->font();
+    bar->setFont(face);
+    for (QMenu *menu : bar->findChildren<QMenu *>())
+        menu->setFont(face);
     return actions;
 }
 

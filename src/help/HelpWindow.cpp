@@ -326,6 +326,16 @@ QRect placeBeside(const QRect &caller, const QSize &size, const QRect &screen)
     return centred;
 }
 
+QRect firstHelpPlace(const QRect &callerFrame, const QRect &callerClient, const QSize &wanted, const QRect &screen)
+{
+    const QMargins frame(
+        qMax(0, callerClient.left() - callerFrame.left()), qMax(0, callerClient.top() - callerFrame.top()),
+        qMax(0, callerFrame.right() - callerClient.right()), qMax(0, callerFrame.bottom() - callerClient.bottom()));
+    const QSize room = screen.size().shrunkBy(frame);
+    const QSize outer = wanted.boundedTo(room).grownBy(frame);
+    return placeBeside(callerFrame, outer, screen).marginsRemoved(frame);
+}
+
 HelpBrowser::HelpBrowser(platform::Settings *settings, platform::Launcher *launcher)
     : m_settings(settings)
     , m_launcher(launcher)
@@ -371,9 +381,10 @@ void HelpBrowser::show(const QString &helpFile, QWidget *owner, Command command,
             const QWidget *caller = owner ? owner->window() : nullptr;
             const QScreen *screen = caller ? caller->screen() : QGuiApplication::primaryScreen();
             const QRect free = screen ? screen->availableGeometry() : QRect(QPoint(), m_window->size());
-            QRect place(QPoint(), m_window->size().boundedTo(free.size()));
-            place.moveCenter(free.center());
-            m_window->setGeometry(caller ? placeBeside(caller->frameGeometry(), place.size(), free) : place);
+            // Without a caller, as though one stood in the screen's middle.
+            const QRect callerFrame = caller ? caller->frameGeometry() : QRect(free.center(), QSize(1, 1));
+            const QRect callerClient = caller ? caller->geometry() : callerFrame;
+            m_window->setGeometry(firstHelpPlace(callerFrame, callerClient, m_window->size(), free));
         }
     }
     m_window->show();

@@ -83,6 +83,12 @@ private:
 // frame): to the right of it, else to the left, else centred on the screen's
 // free area.
 QRect placeBeside(const QRect &caller, const QSize &size, const QRect &screen);
+// The help window's first geometry (its client area, as setGeometry takes
+// it) for a window that would like `wanted`: with its frame, which the
+// window manager gives it as it gave the caller's (`callerFrame` around
+// `callerClient`), it fits the screen's free area and stands beside the
+// caller, its title bar on the screen.
+QRect firstHelpPlace(const QRect &callerFrame, const QRect &callerClient, const QSize &wanted, const QRect &screen);
 
 // The program's help viewer behind the platform's seam: one HelpWindow,
 // which opens where the user last had it (remembered in the settings), or

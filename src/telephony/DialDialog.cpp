@@ -15,9 +15,9 @@ namespace zorvatel::telephony {
 
 const DialDesign &dialDesign(DialKind kind)
 {
-    static const DialDesign ministries{QStringLiteral("frmDialministerstva"), QSize(3975, 2820), false};
+    static const DialDesign ministries{QStringLiteral("frmDialministerstva"), QSize(3975, 2820), true};
     static const DialDesign banks{QStringLiteral("frmDialbanky"), QSize(4035, 2820), true};
-    static const DialDesign taxOffices{QStringLiteral("frmDialfu"), QSize(4020, 2805), false};
+    static const DialDesign taxOffices{QStringLiteral("frmDialfu"), QSize(4020, 2805), true};
     static const DialDesign hotline{QStringLiteral("frmDialhotline"), QSize(4020, 2805), false};
     switch (kind) {
     case DialKind::Ministerstva:
@@ -67,7 +67,7 @@ QString withoutOuterSpaces(const QString &number)
 
 DialDialog::DialDialog(DialKind kind, platform::Telephony *telephony, platform::MessageBoxes *messages, QWidget *parent)
     : QWidget(parent,
-              (dialDesign(kind).dialogFrame ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+              (dialDesign(kind).ownedDialog ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                   | Qt::WindowCloseButtonHint)
     , m_telephony(telephony)
     , m_messages(messages)

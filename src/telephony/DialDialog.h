@@ -21,9 +21,10 @@ struct DialDesign
 {
     QString objectName;
     QSize clientTwips;
-    // A dialog frame that stays out of the task bar, rather than a fixed
-    // window with its icon.
-    bool dialogFrame = false;
+    // A dialog that stays above the directory window it is opened from
+    // (and out of the task bar), rather than a window of its own with its
+    // icon, as the hotline's is: it belongs to no window.
+    bool ownedDialog = false;
 };
 
 const DialDesign &dialDesign(DialKind kind);
