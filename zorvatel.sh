@@ -28,6 +28,9 @@ packages=(
     librsvg2-bin dpkg-dev file desktop-file-utils appstream lintian
     # Fuzzing (clang's libFuzzer) and the monkey run's display server.
     clang libclang-rt-14-dev xvfb xauth
+    # Windows under a window manager, and the program under a Wayland
+    # compositor through XWayland, read with the X tools.
+    openbox weston xwayland x11-utils
 )
 
 missing=()

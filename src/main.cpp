@@ -6,6 +6,7 @@
 #include "platform/Beeper.h"
 #include "platform/Clock.h"
 #include "platform/CzechTexts.h"
+#include "platform/DisplayPlatform.h"
 #include "platform/FolderChooser.h"
 #include "platform/HelpFile.h"
 #include "platform/Launcher.h"
@@ -19,9 +20,15 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QProcessEnvironment>
 
 int main(int argc, char *argv[])
 {
+    // Under Wayland, through XWayland where the session has it: there the
+    // windows stand where they were designed to.
+    if (const QByteArray platform = zorvatel::platform::displayPlatformFor(QProcessEnvironment::systemEnvironment());
+        !platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zorvatel"));
     QApplication::setApplicationVersion(QLatin1String(zorvatel::platform::version));

@@ -7,6 +7,7 @@
 #include "app/Shell.h"
 #include "app/SplashWindow.h"
 #include "database/FileLocations.h"
+#include "platform/DisplayPlatform.h"
 
 #include <QAction>
 #include <QDir>
@@ -67,6 +68,8 @@ private Q_SLOTS:
     void leaveShowsClosingLogoThenEnds();
     void closingLastDirectoryWindowEnds();
     void aSignalEndsThroughTheShell();
+    void waylandSessionsRunThroughXWayland_data();
+    void waylandSessionsRunThroughXWayland();
     void anUnusableDirectoryFileIsTold_data();
     void anUnusableDirectoryFileIsTold();
 
@@ -239,6 +242,33 @@ void TestStartup::aSignalEndsThroughTheShell()
     QCOMPARE(::raise(SIGTERM), 0);
     QTRY_COMPARE(m_services->process.ends, 1);
     QVERIFY(m_shell->windows().openWindows().isEmpty());
+}
+
+void TestStartup::waylandSessionsRunThroughXWayland_data()
+{
+    QTest::addColumn<QStringList>("environment"); // NAME=value
+    QTest::addColumn<QByteArray>("platform");
+    QTest::newRow("X session") << QStringList{QStringLiteral("DISPLAY=:0")} << QByteArray();
+    QTest::newRow("Wayland with XWayland")
+        << QStringList{QStringLiteral("WAYLAND_DISPLAY=wayland-0"), QStringLiteral("DISPLAY=:1")} << QByteArray("xcb");
+    QTest::newRow("Wayland by session type")
+        << QStringList{QStringLiteral("XDG_SESSION_TYPE=wayland"), QStringLiteral("DISPLAY=:1")} << QByteArray("xcb");
+    QTest::newRow("Wayland without X") << QStringList{QStringLiteral("WAYLAND_DISPLAY=wayland-0")} << QByteArray();
+    QTest::newRow("the user's choice") << QStringList{QStringLiteral("WAYLAND_DISPLAY=wayland-0"),
+                                                      QStringLiteral("DISPLAY=:1"),
+                                                      QStringLiteral("QT_QPA_PLATFORM=wayland")}
+                                       << QByteArray();
+    QTest::newRow("no display") << QStringList{} << QByteArray();
+}
+
+void TestStartup::waylandSessionsRunThroughXWayland()
+{
+    QFETCH(QStringList, environment);
+    QFETCH(QByteArray, platform);
+    QProcessEnvironment given;
+    for (const QString &setting : environment)
+        given.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
+    QCOMPARE(zorvatel::platform::displayPlatformFor(given), platform);
 }
 
 void TestStartup::anUnusableDirectoryFileIsTold_data()

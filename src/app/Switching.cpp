@@ -8,7 +8,10 @@
 #include "platform/Services.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QThread>
+#include <QWindow>
 
 namespace zorvatel::app {
 
@@ -23,6 +26,23 @@ Switching::Switching(Windows &windows, const platform::Services &services)
 void Switching::letWindowsPaint()
 {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void Switching::showPause()
+{
+    QWidget &pause = m_windows.show(WindowKind::Pause);
+    // On the screen and painted before the load begins: a window manager
+    // maps a window a moment after it is shown, and until then nothing
+    // painted reaches the screen.
+    QElapsedTimer waited;
+    waited.start();
+    const QWindow *handle = pause.windowHandle();
+    while (handle && !handle->isExposed() && waited.elapsed() < pauseMapWaitMs) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(5);
+    }
+    pause.repaint();
+    letWindowsPaint();
 }
 
 void Switching::switchFrom(directories::DirectoryWindow &window, const MenuItem &item)
@@ -47,8 +67,7 @@ directories::DirectoryWindow *Switching::switchTo(directories::DirectoryWindow &
         return nullptr;
     m_switching = true;
     const QPointer<QWidget> current = &from;
-    m_windows.show(WindowKind::Pause);
-    letWindowsPaint();
+    showPause();
     auto *shown = qobject_cast<directories::DirectoryWindow *>(&m_windows.show(directoryWindow(target)));
     letWindowsPaint();
     m_windows.close(WindowKind::Pause);
@@ -102,8 +121,7 @@ void Switching::openChosen()
 
     m_switching = true;
     box->setCursor(Qt::WaitCursor);
-    m_windows.show(WindowKind::Pause);
-    letWindowsPaint();
+    showPause();
     m_windows.show(directoryWindow(chosen->id));
     // The others close in this order; the window that owns the chooser may
     // be among them, and the chooser closes with it.

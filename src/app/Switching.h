@@ -37,6 +37,11 @@ public:
     // the search was opened from, or another one switched to.
     void openFound(directories::DirectoryId id, qint64 key);
 
+    // The pause notice, on the screen and painted when this returns (after
+    // waiting at most pauseMapWaitMs for the window system to map it).
+    void showPause();
+    static constexpr int pauseMapWaitMs = 1000;
+
 private:
     // Lets pending events (painting above all) through, but no user input:
     // a command given while a window loads waits until it has loaded.

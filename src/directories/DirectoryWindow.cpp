@@ -237,6 +237,7 @@ void DirectoryWindow::tisk()
 void DirectoryWindow::upravRozmery()
 {
     const QSize outer = frameGeometry().size();
+    m_laidOutFor = outer;
     upravRozmery(centralWidget()->size(),
                  QSizeF(m_twips.fromPixels(outer.width()), m_twips.fromPixels(outer.height())));
 }
@@ -288,6 +289,12 @@ void DirectoryWindow::showEvent(QShowEvent *event)
     // The menus are in place by now; the client area gets its designed size.
     resizeToDesignedClient();
     widgets::centreOnScreen(this);
+    // A window manager frames the window after this, without a resize: the
+    // layout, worked out from the outer size, is then done again.
+    widgets::whenFramed(this, [this] {
+        if (frameGeometry().size() != m_laidOutFor)
+            upravRozmery();
+    });
     m_combo->setFocus();
 }
 

@@ -3,9 +3,11 @@
 #include "platform/Fonts.h"
 #include "platform/Twips.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 namespace zorvatel::widgets {
@@ -15,7 +17,9 @@ QString plainTip(const QString &text)
     return text.isEmpty() ? QString() : Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
 }
 
-void centreOnScreen(QWidget *window)
+namespace {
+
+void centreNow(QWidget *window)
 {
     const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
@@ -23,6 +27,67 @@ void centreOnScreen(QWidget *window)
     QRect placed = window->frameGeometry();
     placed.moveCenter(screen->availableGeometry().center());
     window->move(placed.topLeft());
+}
+
+// Watches a window from its first show until its frame is known.
+class FrameWatch : public QObject
+{
+public:
+    FrameWatch(QWidget *window, std::function<void()> framed)
+        : QObject(window)
+        , m_window(window)
+        , m_framed(std::move(framed))
+    {
+        m_timer.setInterval(25);
+        connect(&m_timer, &QTimer::timeout, this, &FrameWatch::look);
+        if (window->isVisible())
+            m_timer.start();
+        else
+            window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Show && !m_timer.isActive()) {
+            m_window->removeEventFilter(this);
+            m_timer.start();
+        }
+        return false;
+    }
+
+private:
+    void look()
+    {
+        if (m_window->frameGeometry() != m_window->geometry()) {
+            m_timer.stop();
+            const auto framed = std::move(m_framed);
+            deleteLater();
+            framed();
+        } else if (++m_looks >= 40) {
+            m_timer.stop();
+            deleteLater();
+        }
+    }
+
+    QWidget *m_window;
+    std::function<void()> m_framed;
+    QTimer m_timer;
+    int m_looks = 0;
+};
+
+} // namespace
+
+void whenFramed(QWidget *window, std::function<void()> framed)
+{
+    new FrameWatch(window, std::move(framed));
+}
+
+void centreOnScreen(QWidget *window)
+{
+    centreNow(window);
+    // Framed by a window manager after this: centred again, frame and all.
+    whenFramed(window, [window] { centreNow(window); });
 }
 
 void fitToText(QLabel *label)

@@ -8,6 +8,8 @@
 #include <QString>
 #include <Qt>
 
+#include <functional>
+
 class QLabel;
 class QWidget;
 
@@ -21,7 +23,16 @@ namespace zorvatel::widgets {
 // border, no title bar, not in the task bar.
 constexpr Qt::WindowFlags borderlessWindow = Qt::SplashScreen | Qt::FramelessWindowHint;
 
+// Centres a window, frame and all, on its screen's free area; once a window
+// manager has framed it (see whenFramed), again with that frame.
 void centreOnScreen(QWidget *window);
+
+// Runs `framed` once, when a window manager has put its frame around the
+// window: it does so a moment after the window is shown, and tells the
+// window nothing. Looked for at most a second after the window is shown;
+// a window never framed (no window manager, a borderless window) never
+// runs it.
+void whenFramed(QWidget *window, std::function<void()> framed);
 
 // A tooltip that shows the text as it is written. A tooltip takes anything
 // that looks like markup for markup, so a value of a record or a note's
