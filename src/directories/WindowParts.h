@@ -5,7 +5,9 @@
 
 #include "platform/Fonts.h"
 
+#include "widgets/WindowKit.h"
 #include <QFont>
+
 #include <QGroupBox>
 #include <QIcon>
 #include <QString>
@@ -21,7 +23,7 @@ inline QString accessibleCaption(QString caption)
 
 inline QGroupBox *frame(const QString &caption, QWidget *parent)
 {
-    auto *box = new QGroupBox(caption, parent);
+    auto *box = new widgets::CaptionedFrame(caption, parent);
     box->setFont(platform::designedFont(platform::msSansSerif(), 8.25, true));
     return box;
 }

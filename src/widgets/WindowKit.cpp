@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -77,6 +78,25 @@ private:
 };
 
 } // namespace
+
+void CaptionedFrame::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QFontMetrics metrics(font());
+    const int line = metrics.height() / 2;
+    const int captionLeft = metrics.averageCharWidth();
+    const int captionWidth = title().isEmpty() ? 0 : metrics.horizontalAdvance(title()) + 4;
+    const QRect box = rect().adjusted(0, line, -1, -1);
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawLine(box.topLeft(), QPoint(captionLeft, box.top()));
+    painter.drawLine(QPoint(captionLeft + captionWidth, box.top()), box.topRight());
+    painter.drawLine(box.topRight(), box.bottomRight());
+    painter.drawLine(box.bottomRight(), box.bottomLeft());
+    painter.drawLine(box.bottomLeft(), box.topLeft());
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    painter.drawText(QRect(captionLeft + 2, 0, captionWidth, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     title());
+}
 
 void whenFramed(QWidget *window, std::function<void()> framed)
 {

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QGroupBox>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -11,6 +12,7 @@
 #include <functional>
 
 class QLabel;
+class QPaintEvent;
 class QWidget;
 
 namespace zorvatel::platform {
@@ -33,6 +35,17 @@ void centreOnScreen(QWidget *window);
 // a window never framed (no window manager, a borderless window) never
 // runs it.
 void whenFramed(QWidget *window, std::function<void()> framed);
+
+// A frame with its caption on its top line, as designed (the desktop's
+// style may put the caption above the line).
+class CaptionedFrame : public QGroupBox
+{
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
 
 // A tooltip that shows the text as it is written. A tooltip takes anything
 // that looks like markup for markup, so a value of a record or a note's
