@@ -17,6 +17,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 
 using zorvatel::app::Shell;
 using zorvatel::app::WindowKind;
@@ -182,6 +183,10 @@ void TestTextFit::helpWindowShowsItsWholeTexts()
         const QStringList problems = cutOff(&window);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
+    // A topic as the user reads it, with the help's own style sheet.
+    window.open(QStringLiteral(ZORVATEL_HELP_FILE), zorvatel::platform::HelpViewer::Command::Contents);
+    QTRY_VERIFY(window.topic()->toPlainText().contains(QStringLiteral("obsah nápovědy")));
+    keepPicture(&window, QStringLiteral("help-topic"));
 }
 
 QTEST_MAIN(TestTextFit)
