@@ -58,10 +58,11 @@ bool readWholeFile(const QString &path, QByteArray *bytes, QList<Problem> *probl
         problems->append({path, 0, QStringLiteral("cannot be read: %1").arg(in.errorString())});
         return false;
     }
-    // Read to at most the bound, should the file grow meanwhile.
-    *bytes = in.read(largestInputFile + 1);
-    if (bytes->size() > largestInputFile || in.error() != QFileDevice::NoError) {
-        problems->append({path, 0, QStringLiteral("cannot be read whole")});
+    // As large as it was found, no more: a file that grows meanwhile is
+    // refused, not read without end.
+    *bytes = in.read(qint64(status.st_size) + 1);
+    if (bytes->size() > status.st_size || in.error() != QFileDevice::NoError) {
+        problems->append({path, 0, QStringLiteral("changed while it was read, or cannot be read whole")});
         return false;
     }
     return true;
