@@ -201,6 +201,13 @@ void TestRefresh::anIdNeverChangesMeaning()
     QVERIFY(readFile(path("psc.csv")).endsWith("6,Nová,362 35,,Karlovy Vary,Abertamy\n"));
     QCOMPARE(report.removed, QStringList{QStringLiteral("Ryžoviště, Semily, 512 46")});
     QCOMPARE(readFile(path("retired-psc.csv")), pscHeader + "2,Ryžoviště,512 46,,Semily,Harrachov v Krkonoších\n");
+    // The data file put back from an older copy and refreshed again: the
+    // record is retired once.
+    const QByteArray refreshed = readFile(path("psc.csv"));
+    QVERIFY(writeFile(path("psc.csv"), refreshed + "2,Ryžoviště,512 46,,Semily,Harrachov v Krkonoších\n"));
+    QVERIFY2(refresh(Publisher::CeskaPosta, all, &report), qPrintable(m_problems.value(0).toString()));
+    QCOMPARE(readFile(path("retired-psc.csv")), pscHeader + "2,Ryžoviště,512 46,,Semily,Harrachov v Krkonoších\n");
+    QCOMPARE(readFile(path("psc.csv")), refreshed);
     // "Nová" goes, and comes back with Ryžoviště and a place never seen.
     const QByteArray without = postHeader + postLine("Abertamy", "36235", "Abertamy", "Karlovy Vary")
         + postLine("Star\xe1 \xe8\xe1st", "34562", "Hol\xfd\x9aov", plzenJih)

@@ -293,7 +293,8 @@ QByteArray dataCsv(const TableSpec &spec, const DataFile &existing, const Target
 }
 
 // The retired file as the refresh leaves it: the records that stay retired,
-// then those removed now.
+// then those removed now (which replace a retired row of the same ID: the
+// data file may have been put back from an older copy).
 QByteArray retiredCsv(const TableSpec &spec, const DataFile &existing, const DataFile &retired,
                       const Reconciled &result)
 {
@@ -308,8 +309,11 @@ QByteArray retiredCsv(const TableSpec &spec, const DataFile &existing, const Dat
         appendCsvLine(&out, line);
     };
     const std::set<qsizetype> returned(result.returnedRecords.begin(), result.returnedRecords.end());
+    QSet<QStringView> removedIds;
+    for (const qsizetype record : result.removedRecords)
+        removedIds.insert(existing.value(record, id));
     for (qsizetype record = 0; record < retired.csv.records.size(); ++record) {
-        if (!returned.count(record))
+        if (!returned.count(record) && !removedIds.contains(retired.value(record, id)))
             append(retired, record);
     }
     for (const qsizetype record : result.removedRecords)
