@@ -102,12 +102,17 @@ void RecordSet::noteReadVersion()
         m_readVersion = -1;
 }
 
-bool RecordSet::followOtherWriters()
+bool RecordSet::changedSinceRead() const
 {
     if (!m_opened || m_readOnly || !m_database || m_adding || m_onDeleted || m_readingOn)
         return false;
     qint64 version = -1;
-    if (!m_database->dataVersion(&version) || version == m_readVersion || !editedValues().isEmpty())
+    return m_database->dataVersion(&version) && version != m_readVersion;
+}
+
+bool RecordSet::followOtherWriters()
+{
+    if (!changedSinceRead() || !editedValues().isEmpty())
         return false;
     const qint64 key = bookmark();
     const int position = m_position;
@@ -119,10 +124,7 @@ bool RecordSet::followOtherWriters()
 
 void RecordSet::catchUp()
 {
-    if (!m_opened || m_readOnly || !m_database || m_adding || m_onDeleted || m_readingOn)
-        return;
-    qint64 version = -1;
-    if (!m_database->dataVersion(&version) || version == m_readVersion)
+    if (!changedSinceRead())
         return;
     // Nothing is edited here: the edits were stored before.
     const qint64 key = bookmark();

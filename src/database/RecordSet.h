@@ -203,8 +203,11 @@ private:
     };
 
     bool openDatabase();
-    // The file's change counter as the rows are read.
+    // The file's change counter as the rows are read, and whether another
+    // program has changed the file since (for a writable source standing
+    // on a row it read).
     void noteReadVersion();
+    bool changedSinceRead() const;
     // Before a move: the rows as the file holds them now, the record set
     // on the row it stood on.
     void catchUp();
