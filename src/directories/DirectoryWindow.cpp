@@ -237,7 +237,6 @@ void DirectoryWindow::tisk()
 void DirectoryWindow::upravRozmery()
 {
     const QSize outer = frameGeometry().size();
-    m_laidOutFor = outer;
     upravRozmery(centralWidget()->size(),
                  QSizeF(m_twips.fromPixels(outer.width()), m_twips.fromPixels(outer.height())));
 }
@@ -291,10 +290,7 @@ void DirectoryWindow::showEvent(QShowEvent *event)
     widgets::centreOnScreen(this);
     // A window manager frames the window after this, without a resize: the
     // layout, worked out from the outer size, is then done again.
-    widgets::whenFramed(this, [this] {
-        if (frameGeometry().size() != m_laidOutFor)
-            upravRozmery();
-    });
+    widgets::whenFramed(this, [this] { upravRozmery(); });
     m_combo->setFocus();
 }
 

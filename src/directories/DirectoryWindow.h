@@ -114,8 +114,6 @@ private:
     DirectoryLayout m_layout;
     QList<int> m_refused;
     bool m_shownOnce = false;
-    // The outer size the layout was last worked out from.
-    QSize m_laidOutFor;
 
     widgets::TabbedContainer *m_tabs = nullptr;
     QGroupBox *m_fraHledani = nullptr;
