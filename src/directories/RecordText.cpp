@@ -8,22 +8,23 @@ namespace zorvatel::directories::RecordText {
 
 namespace {
 
-// A text value as vCard writes it: \ , ; and line breaks (CR LF, a lone
-// CR or LF, the Unicode line and paragraph separators) escaped; other
-// control characters, which a content line may not hold, dropped.
-QString escaped(const QString &value)
+// A value on one line: each line break (CR LF, a lone CR or LF, the
+// Unicode line and paragraph separators) as `lineBreak`, the characters in
+// `escapedChars` behind a backslash, other control characters but tabs
+// left out.
+QString oneLine(const QString &value, QLatin1String lineBreak, QLatin1String escapedChars = {})
 {
     QString out;
     out.reserve(value.size());
     for (qsizetype i = 0; i < value.size(); ++i) {
         const QChar c = value.at(i);
-        if (c == u'\\' || c == u',' || c == u';') {
+        if (escapedChars.contains(c)) {
             out += QLatin1Char('\\');
             out += c;
         } else if (c == u'\r' || c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
             if (c == u'\r' && i + 1 < value.size() && value.at(i + 1) == u'\n')
                 ++i;
-            out += QStringLiteral("\\n");
+            out += lineBreak;
         } else if (c == u'\t' || c.category() != QChar::Other_Control) {
             out += c;
         }
@@ -31,23 +32,18 @@ QString escaped(const QString &value)
     return out;
 }
 
-// A value as one line of plain text: a line break of any kind a space,
-// other control characters (a terminal's escapes, a bell, NUL) left out.
+// A text value as vCard writes it: \ , ; escaped, line breaks as \n; a
+// content line may hold no control character.
+QString escaped(const QString &value)
+{
+    return oneLine(value, QLatin1String("\\n"), QLatin1String("\\,;"));
+}
+
+// A value as one line of plain text: a line break a space, other control
+// characters (a terminal's escapes, a bell, NUL) left out.
 QString plainLine(const QString &value)
 {
-    QString out;
-    out.reserve(value.size());
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const QChar c = value.at(i);
-        if (c == u'\r' || c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
-            if (c == u'\r' && i + 1 < value.size() && value.at(i + 1) == u'\n')
-                ++i;
-            out.append(QLatin1Char(' '));
-        } else if (c == u'\t' || c.category() != QChar::Other_Control) {
-            out.append(c);
-        }
-    }
-    return out;
+    return oneLine(value, QLatin1String(" "));
 }
 
 // A content line folded after at most 75 octets, never inside a character.
