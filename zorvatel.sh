@@ -31,6 +31,9 @@ packages=(
     # Windows under a window manager, and the program under a Wayland
     # compositor through XWayland, read with the X tools.
     openbox weston xwayland x11-utils
+    # An office's shared notes: the client library, and a server of its own
+    # for each test that needs one.
+    libpq-dev postgresql
 )
 
 missing=()

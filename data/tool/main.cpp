@@ -10,14 +10,24 @@
 //                   [--date yyyy-mm-dd] [--dry-run] [--force]
 //       brings psc.csv (from Česká pošta's list of parts of municipalities with
 //       their postal codes) or banky.csv (from the central bank's list of bank
-//       codes) up to date and prints what changed.
+//       codes) up to date and prints what changed;
+//   zorvatel-makedb notes-server init CONNECTION
+//       makes a PostgreSQL database ready to hold an office's notes (may be
+//       run again);
+//   zorvatel-makedb notes-server import CONNECTION NOTES_FILE
+//       brings the notes of a user's own zorpoz.mdb onto that server.
+//   CONNECTION is a libpq connection string or service ("service=zorvatel");
+//   a password comes from ~/.pgpass or the service file, never from here.
 
 #include "Builder.h"
 #include "Refresh.h"
 #include "database/FileLocations.h"
+#include "notesdata/FileNotesStore.h"
+#include "notesdata/ServerNotesStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
 
 using namespace zorvatel;
@@ -31,7 +41,9 @@ int usage()
                            "       zorvatel-makedb notes OUTPUT_FOLDER\n"
                            "       zorvatel-makedb import TABLE PUBLIC_FILE DATA_FILE\n"
                            "       zorvatel-makedb refresh ceska-posta|cnb PUBLISHER_FILE DATA_FOLDER\n"
-                           "                       [--date yyyy-mm-dd] [--dry-run] [--force]\n";
+                           "                       [--date yyyy-mm-dd] [--dry-run] [--force]\n"
+                           "       zorvatel-makedb notes-server init CONNECTION\n"
+                           "       zorvatel-makedb notes-server import CONNECTION NOTES_FILE\n";
     return 2;
 }
 
@@ -123,6 +135,44 @@ int refresh(QStringList args)
     return 0;
 }
 
+int notesServer(const QStringList &args)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    if (args.size() == 2 && args.at(0) == QLatin1String("init")) {
+        QStringList report;
+        QString error;
+        if (!notesdata::ServerNotesStore::prepareServer(args.at(1), &report, &error)) {
+            err << "zorvatel-makedb: " << error << '\n';
+            return 1;
+        }
+        for (const QString &line : std::as_const(report))
+            out << line << '\n';
+        return 0;
+    }
+    if (args.size() != 3 || args.at(0) != QLatin1String("import"))
+        return usage();
+    if (!QFileInfo(args.at(2)).isFile()) {
+        err << "zorvatel-makedb: " << args.at(2) << ": no such notes file\n";
+        return 1;
+    }
+    notesdata::FileNotesStore file(args.at(2));
+    QList<notesdata::Note> notes;
+    if (!file.list(&notes)) {
+        err << "zorvatel-makedb: " << args.at(2) << ": " << file.lastError() << '\n';
+        return 1;
+    }
+    notesdata::ServerNotesStore server(args.at(1));
+    int imported = 0;
+    int alreadyThere = 0;
+    if (!server.importNotes(notes, &imported, &alreadyThere)) {
+        err << "zorvatel-makedb: " << server.serverName() << ": " << server.lastError() << '\n';
+        return 1;
+    }
+    out << server.serverName() << ": " << imported << " notes imported, " << alreadyThere << " already on the server\n";
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -137,5 +187,7 @@ int main(int argc, char *argv[])
         return notes(args.at(1));
     if (args.size() >= 4 && args.at(0) == QLatin1String("refresh"))
         return refresh(args.mid(1));
+    if (args.size() >= 2 && args.at(0) == QLatin1String("notes-server"))
+        return notesServer(args.mid(1));
     return usage();
 }

@@ -1,0 +1,125 @@
+#include "notesdata/FileNotesStore.h"
+
+#include "database/Database.h"
+#include "database/RecordTable.h"
+#include "notesdata/NotesSchema.h"
+
+namespace zorvatel::notesdata {
+
+namespace {
+
+QByteArray bytes(std::string_view cell)
+{
+    return QByteArray(cell.data(), qsizetype(cell.size()));
+}
+
+// "The note is still what was read": a NULL reads as empty.
+const char unchanged[] = "{id} = ? AND IFNULL(CAST({name} AS TEXT), '') = ? AND IFNULL(CAST({text} AS TEXT), '') = ?";
+
+QVariantList unchangedValues(const Note &expected)
+{
+    return {expected.id, expected.name, expected.text};
+}
+
+} // namespace
+
+FileNotesStore::FileNotesStore(const QString &notesPath, QObject *parent)
+    : NotesStore(parent)
+    , m_path(notesPath)
+{
+}
+
+FileNotesStore::~FileNotesStore() = default;
+
+bool FileNotesStore::open()
+{
+    if (m_db)
+        return true;
+    QString error;
+    int code = 0;
+    m_db = database::Database::open(m_path, database::Database::Options().writable(), &error, &code);
+    return m_db || fail(error, database::failureOf(code, error));
+}
+
+bool FileNotesStore::failed()
+{
+    return fail(m_lastText, database::failureOf(m_db->lastErrorCode(), m_lastText));
+}
+
+bool FileNotesStore::run(const QString &sql, const QVariantList &values, qint64 *insertedId)
+{
+    return m_db->execute(sql, values, insertedId, &m_lastText) || failed();
+}
+
+bool FileNotesStore::select(const QString &sql, const QVariantList &values, QList<Note> *notes)
+{
+    const auto rows = m_db->select(sql, values, &m_lastText);
+    if (!rows)
+        return failed();
+    notes->reserve(notes->size() + rows->rowCount());
+    for (int r = 0; r < rows->rowCount(); ++r)
+        notes->append({bytes(rows->cell(r, 0)).toLongLong(), bytes(rows->cell(r, 1)), bytes(rows->cell(r, 2))});
+    return true;
+}
+
+bool FileNotesStore::begin()
+{
+    // Begun as a writer: nobody writes between reading how a note is and
+    // writing it.
+    return open() && (m_db->run(QStringLiteral("BEGIN IMMEDIATE"), &m_lastText) || failed());
+}
+
+bool FileNotesStore::commit()
+{
+    return m_db->run(QStringLiteral("COMMIT"), &m_lastText) || failed();
+}
+
+void FileNotesStore::rollBack()
+{
+    m_db->run(QStringLiteral("ROLLBACK"), nullptr);
+}
+
+bool FileNotesStore::selectAll(QList<Note> *notes)
+{
+    return open() && select(NotesSchema::sql("SELECT {id}, {name}, {text} FROM {notes} ORDER BY {id}"), {}, notes);
+}
+
+bool FileNotesStore::selectOne(qint64 id, std::optional<Note> *note)
+{
+    QList<Note> found;
+    if (!open() || !select(NotesSchema::sql("SELECT {id}, {name}, {text} FROM {notes} WHERE {id} = ?"), {id}, &found))
+        return false;
+    *note = found.isEmpty() ? std::nullopt : std::optional<Note>(found.first());
+    return true;
+}
+
+bool FileNotesStore::insertRow(const Note &note, qint64 *id)
+{
+    return run(NotesSchema::sql("INSERT INTO {notes} ({name}, {text}) VALUES (?, ?)"), {note.name, note.text}, id);
+}
+
+bool FileNotesStore::updateWhere(const Note &note, const Note &expected, bool *changed)
+{
+    QVariantList values{note.name, note.text};
+    values << unchangedValues(expected);
+    if (!run(NotesSchema::sql("UPDATE {notes} SET {name} = ?, {text} = ? WHERE ") + NotesSchema::sql(unchanged),
+             values))
+        return false;
+    *changed = m_db->changes() > 0;
+    return true;
+}
+
+bool FileNotesStore::deleteWhere(const Note &expected, bool *changed)
+{
+    if (!run(NotesSchema::sql("DELETE FROM {notes} WHERE ") + NotesSchema::sql(unchanged), unchangedValues(expected)))
+        return false;
+    *changed = m_db->changes() > 0;
+    return true;
+}
+
+bool FileNotesStore::deleteId(qint64 id)
+{
+    return run(NotesSchema::sql("DELETE FROM {notes} WHERE {id} = ?"), {id});
+}
+
+} // namespace zorvatel::notesdata

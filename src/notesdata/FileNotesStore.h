@@ -1,0 +1,48 @@
+#pragma once
+
+#include "notesdata/NotesStore.h"
+
+#include <memory>
+
+namespace zorvatel::database {
+class Database;
+}
+
+namespace zorvatel::notesdata {
+
+// The notes in the user's own notes file (SQLite), in its table POZNAMKY as
+// other programs know it. The file is opened the first time it is needed,
+// never created.
+class FileNotesStore : public NotesStore
+{
+    Q_OBJECT
+
+public:
+    explicit FileNotesStore(const QString &notesPath, QObject *parent = nullptr);
+    ~FileNotesStore() override;
+
+    QString path() const { return m_path; }
+
+protected:
+    bool begin() override;
+    bool commit() override;
+    void rollBack() override;
+    bool selectAll(QList<Note> *notes) override;
+    bool selectOne(qint64 id, std::optional<Note> *note) override;
+    bool insertRow(const Note &note, qint64 *id) override;
+    bool updateWhere(const Note &note, const Note &expected, bool *changed) override;
+    bool deleteWhere(const Note &expected, bool *changed) override;
+    bool deleteId(qint64 id) override;
+
+private:
+    bool open();
+    bool failed();
+    bool run(const QString &sql, const QVariantList &values, qint64 *insertedId = nullptr);
+    bool select(const QString &sql, const QVariantList &values, QList<Note> *notes);
+
+    QString m_path;
+    std::shared_ptr<database::Database> m_db;
+    QString m_lastText; // SQLite's word on the last failure
+};
+
+} // namespace zorvatel::notesdata

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "database/Database.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+namespace zorvatel::notesdata {
+
+// A note as it is stored: its ID (given once, never again), its name and its
+// text, byte for byte as the store holds them (UTF-8, or whatever another
+// program wrote). A stored NULL reads as empty.
+struct Note
+{
+    qint64 id = 0;
+    QByteArray name;
+    QByteArray text;
+
+    friend bool operator==(const Note &a, const Note &b)
+    {
+        return a.id == b.id && a.name == b.name && a.text == b.text;
+    }
+    friend bool operator!=(const Note &a, const Note &b) { return !(a == b); }
+};
+
+// The one writer of the notes: the user's own notes file or the office's
+// server, behind one set of rules.
+//
+// A note is changed or removed only while it is still what the caller read
+// (`expected`): a change another user or program made meanwhile is never
+// overwritten. An edit of a note changed elsewhere is kept as a new note
+// beside it, its name marked once with the suffix set here; an edit of a
+// note removed elsewhere comes back as a new note as it was typed.
+class NotesStore : public QObject
+{
+    Q_OBJECT
+
+public:
+    ~NotesStore() override;
+    Q_DISABLE_COPY_MOVE(NotesStore)
+
+    // Every note, in the order of their IDs; false, with why, on failure.
+    bool list(QList<Note> *notes);
+    // One note; nullopt when there is none of that ID or the read failed
+    // (lastError() is then set).
+    std::optional<Note> read(qint64 id);
+    // A new note; its ID, or 0 on failure.
+    qint64 insert(const Note &note);
+
+    struct Update
+    {
+        enum Outcome { Stored, KeptAsNew, Failed } outcome = Failed;
+        qint64 id = 0; // the note that holds the edit now
+    };
+    // Stores `note` (its ID names the note) where the note is still
+    // `expected`; otherwise keeps the edit as a new note. Stored also when
+    // somebody else already wrote exactly the same.
+    Update update(const Note &note, const Note &expected);
+
+    enum class Removal { Removed, ChangedElsewhere, Failed };
+    // Removes the note where it is still `expected` (gone already counts
+    // as removed); ChangedElsewhere leaves it as it is now.
+    Removal remove(const Note &expected);
+    // Removes the note whatever it holds now: the user has seen its new
+    // content and still wants it gone.
+    bool removeAnyway(qint64 id);
+
+    // What an edit kept beside a note changed elsewhere adds to its name,
+    // once.
+    void setChangedElsewhereSuffix(const QByteArray &suffix) { m_suffix = suffix; }
+
+    QString lastError() const { return m_error; }
+    database::Failure lastFailure() const { return m_failure; }
+
+Q_SIGNALS:
+    // The notes have changed: here, or (where the store can tell) by
+    // another user or program.
+    void changed();
+
+protected:
+    explicit NotesStore(QObject *parent);
+
+    // What an engine gives: each returns false on failure, having called
+    // fail(). The rules above are built from them, between begin() and
+    // commit().
+    virtual bool begin() = 0;
+    virtual bool commit() = 0;
+    virtual void rollBack() = 0;
+    virtual bool selectAll(QList<Note> *notes) = 0;
+    virtual bool selectOne(qint64 id, std::optional<Note> *note) = 0;
+    virtual bool insertRow(const Note &note, qint64 *id) = 0;
+    // Writes the note where it still is `expected`; *changed: whether it did.
+    virtual bool updateWhere(const Note &note, const Note &expected, bool *changed) = 0;
+    virtual bool deleteWhere(const Note &expected, bool *changed) = 0;
+    virtual bool deleteId(qint64 id) = 0;
+
+    bool fail(const QString &why, database::Failure failure = database::Failure::Other);
+    void clearError();
+
+private:
+    // Runs a piece of work in one transaction: committed when it returns
+    // true, rolled back otherwise.
+    template <typename Work>
+    bool inTransaction(Work work);
+
+    QByteArray m_suffix;
+    QString m_error;
+    database::Failure m_failure = database::Failure::None;
+};
+
+} // namespace zorvatel::notesdata

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <chrono>
+#include <memory>
+#include <variant>
+
+struct pg_conn;
+struct pg_result;
+
+namespace zorvatel::notesdata {
+
+// What went wrong on the way to the server or on it.
+enum class ServerFault {
+    None,
+    Unreachable, // no server at that address, or it did not answer in time
+    Refused,     // the server would not let the user in (password, certificate)
+    NoRights,    // in, but the role may not read or write the notes
+    Lost,        // the connection broke, or the server stopped answering
+    WrongShape,  // the database has no notes table of the known shape
+    Other
+};
+
+// A value bound to a statement: a whole number (bigint) or bytes (bytea).
+using ServerValue = std::variant<qint64, QByteArray>;
+
+// The rows of a result, every cell as its bytes (a bigint as its decimal
+// digits), a NULL as empty.
+struct ServerRows
+{
+    int columns = 0;
+    QList<QByteArray> cells; // row by row
+    qint64 changed = 0;      // rows an UPDATE, INSERT or DELETE touched
+
+    int rowCount() const { return columns > 0 ? int(cells.size() / columns) : 0; }
+    const QByteArray &cell(int row, int column) const { return cells.at(row * columns + column); }
+};
+
+// One connection to a PostgreSQL server through libpq, every wait bounded:
+// a server that does not answer in time is taken as gone, and the
+// connection is dropped rather than waited on. Values are always bound,
+// never pasted into a statement.
+class ServerConnection
+{
+public:
+    using Milliseconds = std::chrono::milliseconds;
+
+    ServerConnection();
+    ~ServerConnection();
+    ServerConnection(const ServerConnection &) = delete;
+    ServerConnection &operator=(const ServerConnection &) = delete;
+
+    // Connects to the server a libpq connection string or service names
+    // ("service=zorvatel", "postgresql://host/db?sslmode=verify-full").
+    // The password, if any, comes from libpq's own files: never from here.
+    bool open(const QString &connection, Milliseconds limit);
+    bool isOpen() const;
+    void close();
+
+    // Runs one statement with its values bound; false, with why, when it
+    // failed or no answer came within the limit (the connection is then
+    // closed: it may be in any state).
+    bool run(const QString &sql, const QList<ServerValue> &values, ServerRows *rows, Milliseconds limit);
+    bool run(const QString &sql, Milliseconds limit) { return run(sql, {}, nullptr, limit); }
+
+    // The connection's socket, to watch for notifications; -1 when closed.
+    int socket() const;
+    // Reads what has arrived and takes the notifications off it; false
+    // when the connection broke.
+    bool takeNotifications(int *count);
+
+    QString lastError() const { return m_error; }
+    ServerFault lastFault() const { return m_fault; }
+    // The server the connection is to, as a user knows it (host and
+    // database).
+    QString serverName() const { return m_serverName; }
+
+private:
+    bool fail(ServerFault fault, const QString &why);
+    bool waitFor(bool forWriting, std::chrono::steady_clock::time_point deadline);
+
+    pg_conn *m_conn = nullptr;
+    QString m_error;
+    ServerFault m_fault = ServerFault::None;
+    QString m_serverName;
+};
+
+} // namespace zorvatel::notesdata

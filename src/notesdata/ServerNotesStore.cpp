@@ -1,0 +1,306 @@
+#include "notesdata/ServerNotesStore.h"
+
+#include <QHash>
+#include <QSocketNotifier>
+#include <QTimer>
+
+namespace zorvatel::notesdata {
+
+namespace {
+
+// The notes table as the server holds it. Its names are those of the notes
+// file, quoted so that they keep their case.
+const char createTable[] = R"(CREATE TABLE IF NOT EXISTS "POZNAMKY" (
+    "ID" bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+    "NAZEV" bytea,
+    "TEXT" bytea))";
+// Every change of the notes, told to every copy listening once per
+// statement: a copy reads the list again.
+const char createNotifier[] = R"(CREATE OR REPLACE FUNCTION zorvatel_poznamky_zmena() RETURNS trigger
+    LANGUAGE plpgsql AS $$ BEGIN PERFORM pg_notify('zorvatel_poznamky', TG_OP); RETURN NULL; END $$)";
+const char createTrigger[] = R"(CREATE OR REPLACE TRIGGER zorvatel_poznamky_zmena
+    AFTER INSERT OR UPDATE OR DELETE ON "POZNAMKY"
+    FOR EACH STATEMENT EXECUTE FUNCTION zorvatel_poznamky_zmena())";
+const char createRole[] = R"(DO $$ BEGIN
+    CREATE ROLE zorvatel_poznamky NOLOGIN;
+EXCEPTION WHEN duplicate_object THEN NULL;
+END $$)";
+const char grantRole[] = R"(GRANT SELECT, INSERT, UPDATE, DELETE ON "POZNAMKY" TO zorvatel_poznamky)";
+const char tableColumns[] = R"(SELECT column_name::text::bytea, data_type::text::bytea
+    FROM information_schema.columns
+    WHERE table_schema = current_schema() AND table_name = 'POZNAMKY' ORDER BY ordinal_position)";
+
+// A note changed or removed only while it is still what was read ($1 to
+// $3); a NULL reads as empty.
+const char updateUnchanged[] = R"(UPDATE "POZNAMKY" SET "NAZEV" = $4, "TEXT" = $5
+    WHERE "ID" = $1 AND COALESCE("NAZEV", ''::bytea) = $2 AND COALESCE("TEXT", ''::bytea) = $3)";
+const char deleteUnchanged[] = R"(DELETE FROM "POZNAMKY"
+    WHERE "ID" = $1 AND COALESCE("NAZEV", ''::bytea) = $2 AND COALESCE("TEXT", ''::bytea) = $3)";
+
+} // namespace
+
+ServerNotesStore::ServerNotesStore(const QString &connection, QObject *parent)
+    : NotesStore(parent)
+    , m_connectionString(connection)
+    , m_retry(new QTimer(this))
+{
+    m_retry->setInterval(1000);
+    connect(m_retry, &QTimer::timeout, this, &ServerNotesStore::reconnect);
+}
+
+ServerNotesStore::~ServerNotesStore() = default;
+
+bool ServerNotesStore::failed()
+{
+    m_fault = m_connection.lastFault();
+    fail(m_connection.lastError());
+    if (!m_connection.isOpen())
+        watch();
+    return false;
+}
+
+bool ServerNotesStore::connectNow()
+{
+    m_fault = ServerFault::None;
+    clearError();
+    return ensureOpen();
+}
+
+bool ServerNotesStore::ensureOpen()
+{
+    if (m_connection.isOpen())
+        return true;
+    if (!m_connection.open(m_connectionString, m_limit))
+        return failed();
+    if (m_live && !m_connection.run(QStringLiteral("LISTEN zorvatel_poznamky"), m_limit))
+        return failed();
+    watch();
+    return true;
+}
+
+void ServerNotesStore::setLive(bool live)
+{
+    m_live = live;
+    if (live && m_connection.isOpen())
+        m_connection.run(QStringLiteral("LISTEN zorvatel_poznamky"), m_limit);
+    watch();
+}
+
+void ServerNotesStore::watch()
+{
+    delete m_notifier;
+    m_notifier = nullptr;
+    if (!m_live) {
+        m_retry->stop();
+        return;
+    }
+    if (!m_connection.isOpen()) {
+        // Broken: tried again every second until the server is back.
+        m_retry->start();
+        return;
+    }
+    m_retry->stop();
+    m_notifier = new QSocketNotifier(qintptr(m_connection.socket()), QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &ServerNotesStore::notified);
+}
+
+void ServerNotesStore::notified()
+{
+    int count = 0;
+    if (!m_connection.takeNotifications(&count)) {
+        // The connection broke; changes made meanwhile are told once it is
+        // back.
+        QTimer::singleShot(0, this, &ServerNotesStore::watch);
+        return;
+    }
+    if (count > 0)
+        Q_EMIT changed();
+}
+
+void ServerNotesStore::reconnect()
+{
+    if (m_connection.isOpen() || !ensureOpen())
+        return;
+    // What colleagues did while the connection was down went untold.
+    Q_EMIT changed();
+}
+
+bool ServerNotesStore::run(const char *sql, const QList<ServerValue> &values, ServerRows *rows)
+{
+    return m_connection.run(QString::fromUtf8(sql), values, rows, m_limit) || failed();
+}
+
+bool ServerNotesStore::selectNotes(const char *sql, const QList<ServerValue> &values, QList<Note> *notes)
+{
+    ServerRows rows;
+    if (!ensureOpen() || !run(sql, values, &rows))
+        return false;
+    notes->reserve(notes->size() + rows.rowCount());
+    for (int r = 0; r < rows.rowCount(); ++r)
+        notes->append({rows.cell(r, 0).toLongLong(), rows.cell(r, 1), rows.cell(r, 2)});
+    return true;
+}
+
+bool ServerNotesStore::begin()
+{
+    m_fault = ServerFault::None;
+    return ensureOpen() && run("BEGIN", {});
+}
+
+bool ServerNotesStore::commit()
+{
+    return run("COMMIT", {});
+}
+
+void ServerNotesStore::rollBack()
+{
+    if (m_connection.isOpen())
+        m_connection.run(QStringLiteral("ROLLBACK"), m_limit);
+}
+
+bool ServerNotesStore::selectAll(QList<Note> *notes)
+{
+    m_fault = ServerFault::None;
+    return selectNotes(R"(SELECT "ID", "NAZEV", "TEXT" FROM "POZNAMKY" ORDER BY "ID")", {}, notes);
+}
+
+bool ServerNotesStore::selectOne(qint64 id, std::optional<Note> *note)
+{
+    QList<Note> found;
+    if (!selectNotes(R"(SELECT "ID", "NAZEV", "TEXT" FROM "POZNAMKY" WHERE "ID" = $1)", {id}, &found))
+        return false;
+    *note = found.isEmpty() ? std::nullopt : std::optional<Note>(found.first());
+    return true;
+}
+
+bool ServerNotesStore::insertRow(const Note &note, qint64 *id)
+{
+    ServerRows rows;
+    if (!run(R"(INSERT INTO "POZNAMKY" ("NAZEV", "TEXT") VALUES ($1, $2) RETURNING "ID")", {note.name, note.text},
+             &rows))
+        return false;
+    *id = rows.rowCount() == 1 ? rows.cell(0, 0).toLongLong() : 0;
+    return *id > 0 || fail(QStringLiteral("the server gave the new note no ID"));
+}
+
+bool ServerNotesStore::updateWhere(const Note &note, const Note &expected, bool *changed)
+{
+    ServerRows rows;
+    if (!run(updateUnchanged, {expected.id, expected.name, expected.text, note.name, note.text}, &rows))
+        return false;
+    *changed = rows.changed > 0;
+    return true;
+}
+
+bool ServerNotesStore::deleteWhere(const Note &expected, bool *changed)
+{
+    ServerRows rows;
+    if (!run(deleteUnchanged, {expected.id, expected.name, expected.text}, &rows))
+        return false;
+    *changed = rows.changed > 0;
+    return true;
+}
+
+bool ServerNotesStore::deleteId(qint64 id)
+{
+    return run(R"(DELETE FROM "POZNAMKY" WHERE "ID" = $1)", {id});
+}
+
+bool ServerNotesStore::importNotes(const QList<Note> &notes, int *imported, int *alreadyThere)
+{
+    *imported = 0;
+    *alreadyThere = 0;
+    m_fault = ServerFault::None;
+    clearError();
+    if (!begin())
+        return false;
+    // Two imports at once would each find the other's notes missing.
+    QList<Note> there;
+    if (!run(R"(LOCK TABLE "POZNAMKY" IN SHARE ROW EXCLUSIVE MODE)", {}) || !selectAll(&there)) {
+        rollBack();
+        return false;
+    }
+    QHash<QPair<QByteArray, QByteArray>, int> held;
+    for (const Note &note : std::as_const(there))
+        ++held[{note.name, note.text}];
+    for (const Note &note : notes) {
+        int &copies = held[{note.name, note.text}];
+        if (copies > 0) {
+            --copies;
+            ++*alreadyThere;
+            continue;
+        }
+        qint64 id = 0;
+        if (!insertRow(note, &id)) {
+            rollBack();
+            *imported = 0;
+            return false;
+        }
+        ++*imported;
+    }
+    if (!commit()) {
+        rollBack();
+        *imported = 0;
+        return false;
+    }
+    if (*imported > 0)
+        Q_EMIT changed();
+    return true;
+}
+
+bool ServerNotesStore::prepareServer(const QString &connection, QStringList *report, QString *error)
+{
+    constexpr std::chrono::milliseconds limit{30000};
+    ServerConnection server;
+    const auto failed = [&] {
+        *error = server.lastError();
+        return false;
+    };
+    if (!server.open(connection, limit))
+        return failed();
+    ServerRows columns;
+    if (!server.run(QString::fromUtf8(tableColumns), {}, &columns, limit))
+        return failed();
+    if (columns.rowCount() == 0) {
+        if (!server.run(QString::fromUtf8(createTable), limit))
+            return failed();
+        *report << QStringLiteral("created the table POZNAMKY");
+    } else {
+        // The shape the program writes, and nothing else.
+        const QList<QPair<QByteArray, QByteArray>> wanted{{"ID", "bigint"}, {"NAZEV", "bytea"}, {"TEXT", "bytea"}};
+        QList<QPair<QByteArray, QByteArray>> found;
+        for (int r = 0; r < columns.rowCount(); ++r)
+            found.append({columns.cell(r, 0), columns.cell(r, 1)});
+        if (found != wanted) {
+            QStringList differences;
+            for (const auto &column : wanted) {
+                const auto there =
+                    std::find_if(found.begin(), found.end(), [&](const auto &f) { return f.first == column.first; });
+                if (there == found.end())
+                    differences << QStringLiteral("column %1 is missing").arg(QString::fromUtf8(column.first));
+                else if (there->second != column.second)
+                    differences << QStringLiteral("column %1 is %2, not %3")
+                                       .arg(QString::fromUtf8(column.first), QString::fromUtf8(there->second),
+                                            QString::fromUtf8(column.second));
+            }
+            for (const auto &column : found) {
+                if (std::none_of(wanted.begin(), wanted.end(), [&](const auto &w) { return w.first == column.first; }))
+                    differences
+                        << QStringLiteral("column %1 is not the program's").arg(QString::fromUtf8(column.first));
+            }
+            *error = QStringLiteral("the table POZNAMKY has another shape: ") + differences.join(QStringLiteral("; "));
+            return false;
+        }
+        *report << QStringLiteral("the table POZNAMKY is there");
+    }
+    for (const char *statement : {createNotifier, createTrigger, createRole, grantRole}) {
+        if (!server.run(QString::fromUtf8(statement), limit))
+            return failed();
+    }
+    *report << QStringLiteral("changes are notified on the channel %1").arg(QLatin1String(channel))
+            << QStringLiteral("the role %1 may read and write the notes; grant it to each user")
+                   .arg(QLatin1String(usersRole));
+    return true;
+}
+
+} // namespace zorvatel::notesdata

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "notesdata/NotesStore.h"
+#include "notesdata/ServerConnection.h"
+
+#include <QStringList>
+
+class QSocketNotifier;
+class QTimer;
+
+namespace zorvatel::notesdata {
+
+// The notes of a whole office on its PostgreSQL server, in the table
+// POZNAMKY: the same three columns as the notes file, the names and texts
+// kept as bytes (bytea), so that a note comes and goes byte for byte
+// whatever another program wrote into it. IDs come from an identity column
+// and are never given twice.
+//
+// The connection is made when it is first needed and made again after it
+// broke. With live() on, a change a colleague makes is told through
+// changed() within a moment (the server notifies every copy listening).
+class ServerNotesStore : public NotesStore
+{
+    Q_OBJECT
+
+public:
+    // What copies of the program listen on for changes of the notes.
+    static constexpr char channel[] = "zorvatel_poznamky";
+
+    // `connection`: a libpq connection string or service name.
+    explicit ServerNotesStore(const QString &connection, QObject *parent = nullptr);
+    ~ServerNotesStore() override;
+
+    // How long one statement or connection attempt may take before the
+    // server is taken as gone.
+    void setWaitLimit(std::chrono::milliseconds limit) { m_limit = limit; }
+    // Connects now; false, with why, when it cannot.
+    bool connectNow();
+    // Follow colleagues' changes: changed() is emitted for each, and once
+    // more after a broken connection has been made again.
+    void setLive(bool live);
+
+    ServerFault lastServerFault() const { return m_fault; }
+    // The server as a user knows it ("host/database").
+    QString serverName() const { return m_connection.serverName(); }
+
+    // Makes a database ready for the notes: the table, the notification of
+    // changes, and the role `reader` a user is granted to use them. May be
+    // run again; refuses a notes table of another shape, listing in *report
+    // what differs. *report says what was done.
+    static bool prepareServer(const QString &connection, QStringList *report, QString *error);
+    // Brings notes (from a user's own file) onto the server, each as a new
+    // note, in one transaction: a note the server already holds byte for
+    // byte (as often as the notes hold it) is not brought twice, so a run
+    // again brings nothing. False, with why, when nothing was brought.
+    bool importNotes(const QList<Note> &notes, int *imported, int *alreadyThere);
+
+    // The role to grant a user: `GRANT zorvatel_poznamky TO alice`.
+    static constexpr char usersRole[] = "zorvatel_poznamky";
+
+protected:
+    bool begin() override;
+    bool commit() override;
+    void rollBack() override;
+    bool selectAll(QList<Note> *notes) override;
+    bool selectOne(qint64 id, std::optional<Note> *note) override;
+    bool insertRow(const Note &note, qint64 *id) override;
+    bool updateWhere(const Note &note, const Note &expected, bool *changed) override;
+    bool deleteWhere(const Note &expected, bool *changed) override;
+    bool deleteId(qint64 id) override;
+
+private:
+    bool ensureOpen();
+    bool run(const char *sql, const QList<ServerValue> &values, ServerRows *rows = nullptr);
+    bool failed();
+    bool selectNotes(const char *sql, const QList<ServerValue> &values, QList<Note> *notes);
+    void watch();
+    void notified();
+    void reconnect();
+
+    QString m_connectionString;
+    ServerConnection m_connection;
+    std::chrono::milliseconds m_limit{10000};
+    ServerFault m_fault = ServerFault::None;
+    bool m_live = false;
+    QSocketNotifier *m_notifier = nullptr;
+    QTimer *m_retry = nullptr;
+};
+
+} // namespace zorvatel::notesdata
