@@ -269,8 +269,7 @@ void TestWindowManager::theLogoAndSplashStandCentred_data()
 // The program itself, started as a user starts it: the logo and then the
 // splash window stand in the middle of the screen (give or take the frame
 // a compositor draws around a window). Under weston the program runs
-// through XWayland; weston's own X window manager still maps the borderless
-// logo where it likes, so there only the splash window is checked.
+// through XWayland, under weston's own X window manager.
 void TestWindowManager::theLogoAndSplashStandCentred()
 {
     QFETCH(bool, wayland);
@@ -333,7 +332,7 @@ void TestWindowManager::theLogoAndSplashStandCentred()
         compositor.waitForFinished(5000);
     }
     QVERIFY2(seen.size() >= 2, qPrintable(QStringLiteral("%1 windows seen").arg(seen.size())));
-    for (const QRect &window : seen.mid(wayland ? 1 : 0)) {
+    for (const QRect &window : std::as_const(seen)) {
         const QPoint off = window.center() - middle;
         QVERIFY2(qAbs(off.x()) <= 16 && qAbs(off.y()) <= 32,
                  qPrintable(QStringLiteral("a window of %1x%2 stands %3,%4 from the middle")

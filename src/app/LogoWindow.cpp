@@ -6,6 +6,7 @@
 #include "widgets/WindowKit.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QTimer>
 
@@ -46,6 +47,11 @@ LogoWindow::LogoWindow(const Design &design, QWidget *parent)
 
     resize(twips.toPixels(design.widthTwips, design.heightTwips));
     widgets::centreOnScreen(this);
+    // Under X the logo places itself: a window manager (weston's, for one)
+    // may otherwise put the program's first window in a corner. It is shown
+    // for a moment and takes no input, so nothing is lost by that.
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        setWindowFlag(Qt::X11BypassWindowManagerHint);
 
     m_timer->setObjectName(QStringLiteral("Timer1"));
     m_timer->setInterval(1000);
