@@ -184,6 +184,10 @@ bool ServerConnection::open(const QString &connection, Milliseconds limit)
         }
         state = PQconnectPoll(m_conn);
     }
+    // What the server says beside the answers (a notice, a warning as it
+    // goes down) is not for the user's terminal.
+    PQsetNoticeProcessor(
+        m_conn, [](void *, const char *) {}, nullptr);
     if (PQsetnonblocking(m_conn, 1) != 0) {
         close();
         return fail(ServerFault::Other, QStringLiteral("the connection cannot be used without waiting"));

@@ -1,0 +1,249 @@
+#include "PostgresServer.h"
+
+#include "notesdata/ServerNotesStore.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTest>
+
+#include <algorithm>
+#include <thread>
+
+using namespace zorvatel::notesdata;
+using zorvatel::testing::PostgresServer;
+
+namespace {
+
+constexpr int clients = 20;
+constexpr int sharedNotes = 200;
+
+// What one client did and saw.
+struct Client
+{
+    QList<QByteArray> replaced; // texts its stores and removals took out of the table
+    QList<QByteArray> written;  // texts it put into the table
+    QList<qint64> given;        // IDs of the notes it made
+    int stores = 0;
+    int inserted = 0;
+    int removed = 0;
+    int keptAsNew = 0;
+    int refused = 0; // removals of notes changed meanwhile
+    QStringList failures;
+    QList<qint64> storeNanoseconds;
+};
+
+// Reads, edits, inserts and removals at random on the shared notes, each
+// text it writes unique, until the time is up.
+void work(const QString &connection, quint32 seed, const QByteArray &prefix, std::chrono::seconds length,
+          Client *client)
+{
+    ServerNotesStore store(connection);
+    QRandomGenerator random(seed);
+    const auto end = std::chrono::steady_clock::now() + length;
+    int written = 0;
+    QList<Note> notes;
+    while (std::chrono::steady_clock::now() < end) {
+        if (notes.isEmpty() || random.bounded(10) == 0) {
+            if (!store.list(&notes)) {
+                client->failures << store.lastError();
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                continue;
+            }
+            if (notes.isEmpty())
+                continue;
+        }
+        const Note read = notes.at(int(random.bounded(quint32(notes.size()))));
+        const QByteArray fresh = prefix + " text " + QByteArray::number(++written);
+        const quint32 choice = random.bounded(100);
+        QElapsedTimer clock;
+        clock.start();
+        if (choice < 70) {
+            const NotesStore::Update update = store.update({read.id, read.name, fresh}, read);
+            client->storeNanoseconds << clock.nsecsElapsed();
+            switch (update.outcome) {
+            case NotesStore::Update::Stored:
+                ++client->stores;
+                client->replaced << read.text;
+                client->written << fresh;
+                break;
+            case NotesStore::Update::KeptAsNew:
+                ++client->keptAsNew;
+                client->given << update.id;
+                client->written << fresh;
+                break;
+            case NotesStore::Update::Failed:
+                client->failures << store.lastError();
+                break;
+            }
+        } else if (choice < 85) {
+            const qint64 id = store.insert({0, "nová", fresh});
+            client->storeNanoseconds << clock.nsecsElapsed();
+            if (id > 0) {
+                ++client->inserted;
+                client->given << id;
+                client->written << fresh;
+            } else {
+                client->failures << store.lastError();
+            }
+        } else {
+            switch (store.remove(read)) {
+            case NotesStore::Removal::Removed:
+                // Removed by this client, or already gone: only the first
+                // counts, and the table tells which (below).
+                client->replaced << read.text;
+                ++client->removed;
+                break;
+            case NotesStore::Removal::ChangedElsewhere:
+                ++client->refused;
+                break;
+            case NotesStore::Removal::Failed:
+                client->failures << store.lastError();
+                break;
+            }
+            notes.removeIf([&](const Note &note) { return note.id == read.id; });
+        }
+    }
+}
+
+} // namespace
+
+// Twenty copies of the program on one server, each its own connection,
+// editing the same notes at random: nothing a store acknowledged is lost
+// and nothing is overwritten unseen.
+class TestNotesLoad : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void twentyClientsLoseNothing_data();
+    void twentyClientsLoseNothing();
+
+private:
+    PostgresServer m_server;
+};
+
+void TestNotesLoad::initTestCase()
+{
+    QVERIFY2(m_server.start(), qPrintable(m_server.error()));
+    QStringList report;
+    QString error;
+    QVERIFY2(ServerNotesStore::prepareServer(m_server.connection(), &report, &error), qPrintable(error));
+}
+
+void TestNotesLoad::init()
+{
+    QVERIFY(m_server.sql({QStringLiteral("DELETE FROM \"POZNAMKY\"")}));
+    ServerNotesStore store(m_server.connection());
+    for (int i = 0; i < sharedNotes; ++i)
+        QVERIFY(store.insert({0, "sdílená " + QByteArray::number(i), "seed text " + QByteArray::number(i)}) > 0);
+}
+
+void TestNotesLoad::twentyClientsLoseNothing_data()
+{
+    const int seconds = qEnvironmentVariableIntValue("ZORVATEL_LOAD_SECONDS") > 0
+        ? qEnvironmentVariableIntValue("ZORVATEL_LOAD_SECONDS")
+        : 60;
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<int>("killAfter"); // the server killed and started again after so many seconds; 0: never
+    QTest::newRow("a steady server") << seconds << 0;
+    QTest::newRow("the server killed and restarted") << qMax(10, seconds / 3) << 3;
+}
+
+void TestNotesLoad::twentyClientsLoseNothing()
+{
+    QFETCH(int, seconds);
+    QFETCH(int, killAfter);
+    const quint32 seed = qEnvironmentVariableIsSet("ZORVATEL_LOAD_SEED")
+        ? quint32(qEnvironmentVariableIntValue("ZORVATEL_LOAD_SEED"))
+        : QRandomGenerator::global()->generate() % 1000000;
+    qInfo("load seed %u, %d clients for %d s", seed, clients, seconds);
+
+    QList<Client> done(clients);
+    std::vector<std::thread> threads;
+    for (int c = 0; c < clients; ++c)
+        threads.emplace_back(work, m_server.connection(), seed + quint32(c), "client " + QByteArray::number(c),
+                             std::chrono::seconds(seconds), &done[c]);
+    if (killAfter > 0) {
+        std::this_thread::sleep_for(std::chrono::seconds(killAfter));
+        QVERIFY(m_server.kill());
+        QVERIFY2(m_server.restart(), qPrintable(m_server.error()));
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+
+    QList<Note> notes;
+    ServerNotesStore store(m_server.connection());
+    QVERIFY2(store.list(&notes), qPrintable(store.lastError()));
+
+    // Every text that left the table was seen by a client that took it out.
+    QSet<QByteArray> taken;
+    QList<qint64> times;
+    int stores = 0;
+    int inserted = 0;
+    int keptAsNew = 0;
+    int removedClaims = 0;
+    QSet<qint64> given;
+    int failures = 0;
+    for (const Client &client : std::as_const(done)) {
+        // A steady server refuses nothing; a killed one fails what was
+        // under way, unacknowledged, and nothing once it is back.
+        if (killAfter == 0)
+            QVERIFY2(client.failures.isEmpty(), qPrintable(client.failures.join(QLatin1Char('\n'))));
+        failures += int(client.failures.size());
+        for (const QByteArray &text : client.replaced)
+            taken.insert(text);
+        for (const qint64 id : client.given) {
+            QVERIFY2(!given.contains(id), "an ID was given twice");
+            given.insert(id);
+        }
+        times << client.storeNanoseconds;
+        stores += client.stores;
+        inserted += client.inserted;
+        keptAsNew += client.keptAsNew;
+        removedClaims += client.removed;
+    }
+    QSet<QByteArray> left;
+    QSet<qint64> ids;
+    for (const Note &note : std::as_const(notes)) {
+        QVERIFY2(!ids.contains(note.id), "two notes share an ID");
+        ids.insert(note.id);
+        left.insert(note.text);
+        QVERIFY2(!taken.contains(note.text), "a text still in the table was counted as replaced");
+    }
+    // Each text ever written, the seed texts and every one a client's
+    // write put there, is still in the table or was seen going.
+    QList<QByteArray> everWritten;
+    for (int i = 0; i < sharedNotes; ++i)
+        everWritten << "seed text " + QByteArray::number(i);
+    for (const Client &client : std::as_const(done))
+        everWritten << client.written;
+    QStringList lost;
+    for (const QByteArray &text : std::as_const(everWritten)) {
+        if (!left.contains(text) && !taken.contains(text))
+            lost << QString::fromUtf8(text);
+    }
+    QVERIFY2(lost.isEmpty(), qPrintable(lost.mid(0, 10).join(QStringLiteral(", "))));
+    // Counts balance: what is there is what was made less what was removed
+    // (a removal of a note already gone is counted by a client but removes
+    // nothing, so the removals are bounded, not equal).
+    const int made = sharedNotes + inserted + keptAsNew;
+    QVERIFY(notes.size() <= made);
+    QVERIFY(made - notes.size() <= removedClaims);
+    QVERIFY(stores > 0 && inserted > 0);
+    if (killAfter > 0)
+        QVERIFY(failures > 0);
+
+    std::sort(times.begin(), times.end());
+    const double p99 = times.isEmpty() ? 0 : times.at(qsizetype(double(times.size() - 1) * 0.99)) / 1e6;
+    qInfo("%d stores (%lld writes in all) in %d s: %.0f writes/s; 99th percentile of a write %.2f ms; %d edits kept "
+          "as new notes, %d notes left, %d failed calls",
+          stores, qlonglong(times.size()), seconds, double(times.size()) / seconds, p99, keptAsNew, int(notes.size()),
+          failures);
+}
+
+QTEST_GUILESS_MAIN(TestNotesLoad)
+#include "tst_notesload.moc"
