@@ -2,6 +2,7 @@
 
 #include "database/RecordSet.h"
 #include "database/RecordTable.h"
+#include "notesdata/FileNotesStore.h"
 #include "widgets/BoundBoxes.h"
 #include "widgets/DataModels.h"
 
@@ -159,8 +160,7 @@ struct NotesSource
     {
         if (form)
             zorvatel::widgets::openWithWindow(&source, form);
-        source.setDatabaseName(path);
-        source.setRecordSource(QStringLiteral("POZNAMKY"));
+        source.setRowStore(std::make_shared<zorvatel::notesdata::FileNotesStore>(path));
         source.setReadOnly(false);
         boxes.bind(&name, QStringLiteral("NAZEV"));
         boxes.bind(&text, QStringLiteral("TEXT"));

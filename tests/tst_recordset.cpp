@@ -3,6 +3,7 @@
 #include "database/EditedText.h"
 #include "database/RecordSet.h"
 #include "database/RecordTable.h"
+#include "notesdata/FileNotesStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -134,8 +135,7 @@ void TestRecordSet::init()
         {{QStringLiteral("a"), QStringLiteral("první")}, {QStringLiteral("b"), QStringLiteral("druhá")}});
     QVERIFY(!m_path.isEmpty());
     m_notes = std::make_unique<RecordSet>();
-    m_notes->setDatabaseName(m_path);
-    m_notes->setRecordSource(QStringLiteral("POZNAMKY"));
+    m_notes->setRowStore(std::make_shared<zorvatel::notesdata::FileNotesStore>(m_path));
 }
 
 void TestRecordSet::editorsAreAskedBeforeARowIsLeft()
@@ -183,8 +183,7 @@ void TestRecordSet::rowsReadInTheBackground()
 
     const auto open = [&path] {
         auto notes = std::make_unique<RecordSet>();
-        notes->setDatabaseName(path);
-        notes->setRecordSource(QStringLiteral("POZNAMKY"));
+        notes->setRowStore(std::make_shared<zorvatel::notesdata::FileNotesStore>(path));
         notes->setRowsInBackground(true);
         return notes;
     };

@@ -4,8 +4,6 @@
 #include "database/RecordTable.h"
 #include "database/Sql.h"
 
-#include <sqlite3.h>
-
 #include <QPromise>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -98,16 +96,16 @@ bool RecordSet::openDatabase()
 
 void RecordSet::noteReadVersion()
 {
-    if (!m_database || !m_database->dataVersion(&m_readVersion))
+    if (!m_store || !m_store->changeCount(&m_readVersion))
         m_readVersion = -1;
 }
 
 bool RecordSet::changedSinceRead() const
 {
-    if (!m_opened || m_readOnly || !m_database || m_adding || m_onDeleted || m_readingOn)
+    if (!m_opened || !writable() || m_adding || m_onDeleted || m_readingOn)
         return false;
     qint64 version = -1;
-    return m_database->dataVersion(&version) && version != m_readVersion;
+    return m_store->changeCount(&version) && version != m_readVersion;
 }
 
 bool RecordSet::followOtherWriters()
@@ -146,8 +144,16 @@ void RecordSet::catchUp()
 bool RecordSet::run()
 {
     std::shared_ptr<const RecordTable> rows;
-    if (openDatabase()) {
+    m_failure = Failure::None;
+    if (m_store) {
+        m_error.clear();
+        m_errorCode = 0;
         noteReadVersion();
+        RowStore::Read read = m_store->readRows(false);
+        rows = std::move(read.rows);
+        m_error = read.error;
+        m_failure = read.failure;
+    } else if (openDatabase()) {
         rows = m_database->query(queryText(m_recordSource), &m_error);
         if (!rows)
             m_errorCode = m_database->lastErrorCode();
@@ -158,7 +164,11 @@ bool RecordSet::run()
 
 bool RecordSet::runFirstRowFirst()
 {
-    if (!openDatabase()) {
+    m_failure = Failure::None;
+    if (m_store) {
+        m_error.clear();
+        m_errorCode = 0;
+    } else if (!openDatabase()) {
         m_rows = RecordTable::empty();
         return false;
     }
@@ -168,30 +178,38 @@ bool RecordSet::runFirstRowFirst()
     // task has started runs the whole task on the asking thread.
     noteReadVersion();
     auto first = std::make_shared<Handover>();
-    m_background = QtConcurrent::run(
-        readers(),
-        [this, first, path = m_databaseName, sql = queryText(m_recordSource)](QPromise<ReadResult> &promise) {
-            ReadResult all;
-            bool handedOver = false;
-            if (auto db = Database::open(path, Database::Options().ownConnection(), &all.error, &all.errorCode)) {
-                all.rows = db->query(sql, &all.error, [&](std::shared_ptr<const RecordTable> row) {
-                    first->put(ReadResult{std::move(row), {}, 0, false});
-                    handedOver = true;
-                });
-                if (!all.rows)
-                    all.errorCode = db->lastErrorCode();
-            }
-            promise.addResult(all);
-            if (handedOver)
-                QMetaObject::invokeMethod(
-                    this, [this] { readAllRows(); }, Qt::QueuedConnection);
-            else
-                first->put(std::move(all));
-        });
+    m_background = QtConcurrent::run(readers(),
+                                     [this, first, store = m_store, path = m_databaseName,
+                                      sql = queryText(m_recordSource)](QPromise<ReadResult> &promise) {
+                                         ReadResult all;
+                                         bool handedOver = false;
+                                         const auto handOver = [&](std::shared_ptr<const RecordTable> row) {
+                                             first->put(ReadResult{std::move(row), {}, 0, Failure::None, false});
+                                             handedOver = true;
+                                         };
+                                         if (store) {
+                                             RowStore::Read read = store->readRows(true, handOver);
+                                             all.rows = std::move(read.rows);
+                                             all.error = read.error;
+                                             all.failure = read.failure;
+                                         } else if (auto db = Database::open(path, Database::Options().ownConnection(),
+                                                                             &all.error, &all.errorCode)) {
+                                             all.rows = db->query(sql, &all.error, handOver);
+                                             if (!all.rows)
+                                                 all.errorCode = db->lastErrorCode();
+                                         }
+                                         promise.addResult(all);
+                                         if (handedOver)
+                                             QMetaObject::invokeMethod(
+                                                 this, [this] { readAllRows(); }, Qt::QueuedConnection);
+                                         else
+                                             first->put(std::move(all));
+                                     });
     ReadResult result = first->take();
     m_readingOn = !result.complete;
     m_error = result.error;
     m_errorCode = result.errorCode;
+    m_failure = result.failure;
     m_rows = result.rows ? std::move(result.rows) : RecordTable::empty();
     return m_error.isEmpty();
 }
@@ -204,6 +222,7 @@ void RecordSet::readAllRows()
     ReadResult all = m_background.resultAt(0);
     m_error = all.error;
     m_errorCode = all.errorCode;
+    m_failure = all.failure;
     if (all.rows) {
         // The first row stands where it stood: both came from one read.
         m_rows = std::move(all.rows);
@@ -252,13 +271,14 @@ void RecordSet::showRows(std::shared_ptr<const RecordTable> rows)
     m_opened = true;
     m_error.clear();
     m_errorCode = 0;
+    m_failure = Failure::None;
     m_rows = rows ? std::move(rows) : RecordTable::empty();
     standAfterRun(m_rows->rowCount() > 0 ? 0 : -1, false);
 }
 
 RecordSet::Failure RecordSet::lastFailure() const
 {
-    return failureOf(m_errorCode, m_error);
+    return m_failure != Failure::None ? m_failure : failureOf(m_errorCode, m_error);
 }
 
 int RecordSet::recordCount()
@@ -374,11 +394,6 @@ void RecordSet::discardEdits()
         cancelNew();
     else
         Q_EMIT currentRowChanged(); // the editors show the row as stored
-}
-
-QString RecordSet::writableTable() const
-{
-    return !m_readOnly && m_database && tableName().match(m_recordSource).hasMatch() ? m_recordSource : QString();
 }
 
 void RecordSet::setPosition(int position)

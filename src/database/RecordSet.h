@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/Database.h"
+#include "database/RowStore.h"
 
 #include <QList>
 #include <QObject>
@@ -16,16 +17,6 @@ namespace zorvatel::database {
 class Database;
 class RecordTable;
 
-// A column's value as something outside the record set holds it, as the
-// bytes to store (UTF-8, or whatever the file held), and whether the user has
-// changed it since the row was shown.
-struct FieldValue
-{
-    QString column;
-    QByteArray value;
-    bool edited = false;
-};
-
 // Shows the current row of a record set and may hold edits of it that the
 // record set has not stored yet: the bound boxes of a window.
 class RowEditor
@@ -40,15 +31,16 @@ public:
 };
 
 // A record set over a database file, set up with a file name and a record
-// source (a query, or a table's bare name), with a current row.
+// source (a query, or a table's bare name), or over a row store, with a
+// current row.
 //
 // Failures are not reported to the user: a record set that cannot open
 // simply has no rows and no columns (lastError() tells why).
 //
-// A writable record set over a bare table writes what its editors show back
-// into the current row when it leaves that row (a move, a find, a new row)
-// and when storePendingEdits() is called. Rows are known by their key
-// column, ID.
+// A writable record set reads its rows from its row store and writes what
+// its editors show back through it when it leaves the current row (a move,
+// a find, a new row) and when storePendingEdits() is called. Rows are known
+// by their key column, ID.
 class RecordSet : public QObject
 {
     Q_OBJECT
@@ -68,6 +60,9 @@ public:
     void setExclusive(bool exclusive) { m_exclusive = exclusive; }
     bool readOnly() const { return m_readOnly; }
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    // Where the rows come from and the edits go, in place of the file and
+    // record source; kept alive as long as the record set needs it.
+    void setRowStore(std::shared_ptr<RowStore> store) { m_store = std::move(store); }
     // Whether refresh() stands on the first row as soon as it has been read
     // and reads the others in a background thread: they arrive with
     // refreshed(), and whatever needs them (a count, a move, a find, a
@@ -149,12 +144,9 @@ public:
     //
     // A row is written only while it is still what was read. One that
     // another program has deleted or changed meanwhile is left as it is, and
-    // what the editors show is stored as a new row (see setKeepChangedEdit),
-    // the record set standing on it; editKeptAsNewRow() tells of it.
+    // the row store keeps what the editors show as a new row, the record set
+    // standing on it; editKeptAsNewRow() tells of it.
     bool storePendingEdits();
-    // How an edit of a row changed elsewhere is kept: the values of the new
-    // row, made from what the editors show.
-    void setKeepChangedEdit(std::function<QList<FieldValue>(QList<FieldValue>)> asNewRow);
 
     // The current row's value of a column, by exact name; empty without a
     // current row or without such a column.
@@ -191,16 +183,10 @@ private:
         std::shared_ptr<const RecordTable> rows;
         QString error;
         int errorCode = 0;
+        Failure failure = Failure::None;
         bool complete = true;
     };
     class Handover;
-
-    struct Written
-    {
-        enum Outcome { Failed, Stored, KeptAsNewRow } outcome = Failed;
-        qint64 key = 0;
-        bool rowsPatched = false;
-    };
 
     bool openDatabase();
     // The file's change counter as the rows are read, and whether another
@@ -211,31 +197,25 @@ private:
     // Before a move: the rows as the file holds them now, the record set
     // on the row it stood on.
     void catchUp();
-    Written insertRow(const QString &table, const QList<FieldValue> &fields);
-    Written updateRow(const QString &table, const QList<FieldValue> &edited);
-    // The row was deleted or changed by another program since it was read:
-    // the edit is kept as a new row, unless the other wrote just the same.
-    Written keepChangedEdit(const QString &table, const QList<FieldValue> &edited, qint64 key);
-    // The edits written in one transaction; rolled back when any part fails.
-    Written writeEdits(const QString &table, const QList<FieldValue> &edited);
-    // After a write: the editors told, the rows in memory as the table
-    // holds them, and the record set on the written row.
-    void standOnWritten(const Written &written, qint64 shownKey);
-    // "ID = ? AND <every column as read>" for the current row, its values
-    // appended.
-    QString unchangedCondition(QVariantList *values) const;
+    // After a write: the editors told, the rows in memory as the store
+    // holds them (the written values put in, or all read again), and the
+    // record set on the written row.
+    void standOnWritten(const RowStore::Written &written, qint64 shownKey, const QList<FieldValue> &values);
+    // The current row's columns (the key aside) as they were read.
+    QList<FieldValue> rowAsRead() const;
+    // A write through the store failed: why, and everyone told.
+    void writeFailed();
     void forgetDeletedRow();
     bool run();
     bool runFirstRowFirst();
-    bool write(const QString &sql, const QVariantList &values, qint64 *insertedId);
     // Puts a written row into the rows in memory (row == recordCount():
     // after the last); false when it cannot.
-    bool patchRow(int row, const QStringList &columns, const QVariantList &values, qint64 key);
+    bool patchRow(int row, const QList<FieldValue> &values, qint64 key);
     // After the rows were read anew: stands on a row and tells everyone.
     void standAfterRun(int position, bool onDeleted);
     void setPosition(int position);
     qint64 keyOf(int row) const;
-    QString writableTable() const;
+    bool writable() const { return !m_readOnly && m_store; }
     // What the editors show for the row's columns (the key aside), and the
     // part of it that differs from the row.
     QList<FieldValue> storableValues() const;
@@ -251,8 +231,10 @@ private:
     bool m_opened = false;
     QString m_error;
     int m_errorCode = 0;
+    Failure m_failure = Failure::None; // as the row store told it
     QString m_openedName;
     std::shared_ptr<Database> m_database;
+    std::shared_ptr<RowStore> m_store;
     std::shared_ptr<const RecordTable> m_rows;
     int m_position = -1;
     qint64 m_readVersion = -1;
@@ -264,7 +246,6 @@ private:
     // ended (its first row comes sooner, through a Handover).
     QFuture<ReadResult> m_background;
     bool m_readingOn = false; // all of the rows are still to be taken from it
-    std::function<QList<FieldValue>(QList<FieldValue>)> m_keepChangedEdit;
 };
 
 } // namespace zorvatel::database

@@ -14,6 +14,23 @@ std::shared_ptr<const RecordTable> RecordTable::empty()
     return none;
 }
 
+std::shared_ptr<const RecordTable> RecordTable::fromCells(const QStringList &columns, const QList<QByteArray> &cells)
+{
+    auto table = std::make_shared<RecordTable>();
+    table->m_columns = columns;
+    if (columns.isEmpty())
+        return table;
+    size_t size = 0;
+    for (const QByteArray &cell : cells)
+        size += static_cast<size_t>(cell.size());
+    if (size > std::numeric_limits<uint32_t>::max() || cells.size() / columns.size() > std::numeric_limits<int>::max())
+        return nullptr;
+    for (const QByteArray &cell : cells)
+        table->appendCell(cell.constData(), static_cast<size_t>(cell.size()));
+    table->m_rows = int(cells.size() / columns.size());
+    return table;
+}
+
 void RecordTable::appendCell(const char *text, size_t size)
 {
     m_text.append(text, size);

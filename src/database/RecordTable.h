@@ -28,6 +28,9 @@ public:
     static std::shared_ptr<const RecordTable> read(sqlite3_stmt *statement, QString *error,
                                                    const FirstRowHandler &firstRow = {});
     static std::shared_ptr<const RecordTable> empty();
+    // A table of the columns and the cells given row by row (as many as
+    // there are columns to a row); null when they do not fit in one table.
+    static std::shared_ptr<const RecordTable> fromCells(const QStringList &columns, const QList<QByteArray> &cells);
 
     // Copies of a table with one row changed, added at the end, or taken
     // out: what a write did, without reading the whole table again. The

@@ -5,6 +5,7 @@
 #include "database/RecordTable.h"
 #include "notes/NotePrintout.h"
 #include "notes/NotesTexts.h"
+#include "notesdata/FileNotesStore.h"
 #include "notesdata/NotesSchema.h"
 #include "platform/Beeper.h"
 #include "platform/Clock.h"
@@ -153,21 +154,19 @@ NotesWindow::NotesWindow(const platform::Services &services, QWidget *parent)
 
     connect(m_notes, &database::RecordSet::currentRowChanged, this, &NotesWindow::showEditable);
     connect(m_notes, &database::RecordSet::storeFailed, this, &NotesWindow::tellStoreFailed);
-    // A note another copy of the program changed meanwhile keeps that
-    // change; what was typed here becomes a note of its own beside it,
-    // marked once however often it is kept so.
-    m_notes->setKeepChangedEdit([](QList<database::FieldValue> values) {
-        const QByteArray suffix = texts::changedElsewhereSuffix.toUtf8();
-        for (database::FieldValue &value : values) {
-            if (value.column == Schema::name && !value.value.endsWith(suffix))
-                value.value += suffix;
-        }
-        return values;
-    });
     connect(m_notes, &database::RecordSet::editKeptAsNewRow, this, &NotesWindow::tellKeptAsNew);
 
-    m_notes->setDatabaseName(database::notesDatabasePath(m_services.notesFolder));
-    m_notes->setRecordSource(QString(Schema::notes));
+    // The notes are read and written through the store alone. A note
+    // another copy of the program changed meanwhile keeps that change; what
+    // was typed here becomes a note of its own beside it, marked once
+    // however often it is kept so.
+    m_store = std::make_shared<notesdata::FileNotesStore>(database::notesDatabasePath(m_services.notesFolder));
+    m_store->setChangedElsewhereSuffix(texts::changedElsewhereSuffix.toUtf8());
+    m_notes->setRowStore(m_store);
+    // Told after the write that caused it is over.
+    connect(
+        m_store.get(), &notesdata::NotesStore::changed, this, [this] { m_notes->followOtherWriters(); },
+        Qt::QueuedConnection);
     showEditable();
     widgets::centreOnScreen(this);
     m_jump->setFocus();

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -13,6 +15,9 @@ struct Services;
 }
 namespace zorvatel::database {
 class RecordSet;
+}
+namespace zorvatel::notesdata {
+class NotesStore;
 }
 namespace zorvatel::widgets {
 class BoundBoxes;
@@ -78,6 +83,7 @@ private:
     void tellOpenFailed();
 
     const platform::Services &m_services;
+    std::shared_ptr<notesdata::NotesStore> m_store;
     database::RecordSet *m_notes = nullptr;
     widgets::BoundBoxes *m_boxes = nullptr;
     widgets::DataListModel *m_entries = nullptr;

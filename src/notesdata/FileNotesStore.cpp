@@ -31,14 +31,45 @@ FileNotesStore::FileNotesStore(const QString &notesPath, QObject *parent)
 
 FileNotesStore::~FileNotesStore() = default;
 
+database::Database *FileNotesStore::connection(QString *error, int *code) const
+{
+    if (!m_db)
+        m_db = database::Database::open(m_path, database::Database::Options().writable(), error, code);
+    return m_db.get();
+}
+
 bool FileNotesStore::open()
 {
-    if (m_db)
-        return true;
     QString error;
     int code = 0;
-    m_db = database::Database::open(m_path, database::Database::Options().writable(), &error, &code);
-    return m_db || fail(error, database::failureOf(code, error));
+    return connection(&error, &code) || fail(error, database::failureOf(code, error));
+}
+
+database::RowStore::Read FileNotesStore::readRows(bool apart, const database::RecordTable::FirstRowHandler &firstRow)
+{
+    // The table as other programs know it, whatever columns it has: the
+    // window refuses to write into one that lacks its own.
+    Read read;
+    int code = 0;
+    std::shared_ptr<database::Database> db = apart
+        ? database::Database::open(m_path, database::Database::Options().ownConnection(), &read.error, &code)
+        : (connection(&read.error, &code), m_db);
+    if (db) {
+        read.rows = db->query(NotesSchema::sql("SELECT * FROM {notes}"), &read.error, firstRow);
+        if (!read.rows)
+            code = db->lastErrorCode();
+    }
+    if (!read.rows)
+        read.failure = database::failureOf(code, read.error);
+    return read;
+}
+
+bool FileNotesStore::changeCount(qint64 *count) const
+{
+    QString ignored;
+    int code = 0;
+    const database::Database *db = connection(&ignored, &code);
+    return db && db->dataVersion(count);
 }
 
 bool FileNotesStore::failed()

@@ -23,6 +23,11 @@ public:
 
     QString path() const { return m_path; }
 
+    Read readRows(bool apart, const database::RecordTable::FirstRowHandler &firstRow) override;
+    // Another program's changes to the file, as this store's connection
+    // counts them.
+    bool changeCount(qint64 *count) const override;
+
 protected:
     bool begin() override;
     bool commit() override;
@@ -36,13 +41,15 @@ protected:
 
 private:
     bool open();
+    // The writer's connection, made when missing; null when it cannot be.
+    database::Database *connection(QString *error, int *code) const;
     bool failed();
     bool run(const QString &sql, const QVariantList &values, qint64 *insertedId = nullptr);
     bool select(const QString &sql, const QVariantList &values, QList<Note> *notes);
 
     QString m_path;
-    std::shared_ptr<database::Database> m_db;
-    QString m_lastText; // SQLite's word on the last failure
+    mutable std::shared_ptr<database::Database> m_db; // the store's writer
+    QString m_lastText;                               // SQLite's word on the last failure
 };
 
 } // namespace zorvatel::notesdata

@@ -1,6 +1,30 @@
 #include "notesdata/NotesStore.h"
 
+#include "notesdata/NotesSchema.h"
+
 namespace zorvatel::notesdata {
+
+namespace {
+
+// Puts the values given by column into a note.
+Note &put(const QList<database::FieldValue> &values, Note &note)
+{
+    for (const database::FieldValue &value : values) {
+        if (value.column == NotesSchema::name)
+            note.name = value.value;
+        else if (value.column == NotesSchema::text)
+            note.text = value.value;
+    }
+    return note;
+}
+
+Note noteOf(qint64 id, const QList<database::FieldValue> &values)
+{
+    Note note{id, {}, {}};
+    return put(values, note);
+}
+
+} // namespace
 
 NotesStore::NotesStore(QObject *parent)
     : QObject(parent)
@@ -123,6 +147,35 @@ bool NotesStore::removeAnyway(qint64 id)
         return false;
     Q_EMIT changed();
     return true;
+}
+
+database::RowStore::Written NotesStore::storeNew(const QList<database::FieldValue> &values)
+{
+    const qint64 id = insert(noteOf(0, values));
+    return id > 0 ? Written{Written::Stored, id} : Written{};
+}
+
+database::RowStore::Written NotesStore::storeEdit(qint64 key, const QList<database::FieldValue> &values,
+                                                  const QList<database::FieldValue> &asRead)
+{
+    // A column the caller does not show keeps what was read.
+    const Note expected = noteOf(key, asRead);
+    Note note = expected;
+    const Update stored = update(put(values, note), expected);
+    switch (stored.outcome) {
+    case Update::Stored:
+        return {Written::Stored, stored.id};
+    case Update::KeptAsNew:
+        return {Written::KeptAsNewRow, stored.id};
+    case Update::Failed:
+        break;
+    }
+    return {};
+}
+
+database::RowStore::Removal NotesStore::removeRow(qint64 key, const QList<database::FieldValue> &asRead)
+{
+    return remove(noteOf(key, asRead));
 }
 
 } // namespace zorvatel::notesdata

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/Database.h"
+#include "database/RowStore.h"
 
 #include <QByteArray>
 #include <QList>
@@ -35,7 +36,10 @@ struct Note
 // overwritten. An edit of a note changed elsewhere is kept as a new note
 // beside it, its name marked once with the suffix set here; an edit of a
 // note removed elsewhere comes back as a new note as it was typed.
-class NotesStore : public QObject
+//
+// A record set reads and writes the notes through it as rows of the
+// columns ID, NAZEV and TEXT.
+class NotesStore : public QObject, public database::RowStore
 {
     Q_OBJECT
 
@@ -61,7 +65,6 @@ public:
     // somebody else already wrote exactly the same.
     Update update(const Note &note, const Note &expected);
 
-    enum class Removal { Removed, ChangedElsewhere, Failed };
     // Removes the note where it is still `expected` (gone already counts
     // as removed); ChangedElsewhere leaves it as it is now.
     Removal remove(const Note &expected);
@@ -75,6 +78,15 @@ public:
 
     QString lastError() const { return m_error; }
     database::Failure lastFailure() const { return m_failure; }
+
+    // As a record set's row store.
+    Written storeNew(const QList<database::FieldValue> &values) override;
+    Written storeEdit(qint64 key, const QList<database::FieldValue> &values,
+                      const QList<database::FieldValue> &asRead) override;
+    Removal removeRow(qint64 key, const QList<database::FieldValue> &asRead) override;
+    bool removeRowAnyway(qint64 key) override { return removeAnyway(key); }
+    QString writeError() const override { return m_error; }
+    database::Failure writeFailure() const override { return m_failure; }
 
 Q_SIGNALS:
     // The notes have changed: here, or (where the store can tell) by

@@ -293,8 +293,10 @@ bool ServerConnection::takeNotifications(int *count)
         close();
         return false;
     }
+    const int own = PQbackendPID(m_conn);
     while (PGnotify *notice = PQnotifies(m_conn)) {
-        ++*count;
+        if (notice->be_pid != own)
+            ++*count;
         PQfreemem(notice);
     }
     return true;

@@ -68,8 +68,8 @@ public:
 
     // The connection's socket, to watch for notifications; -1 when closed.
     int socket() const;
-    // Reads what has arrived and takes the notifications off it; false
-    // when the connection broke.
+    // Reads what has arrived and takes the notifications off it, counting
+    // those that other connections caused; false when the connection broke.
     bool takeNotifications(int *count);
 
     QString lastError() const { return m_error; }

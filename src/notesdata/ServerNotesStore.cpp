@@ -1,5 +1,7 @@
 #include "notesdata/ServerNotesStore.h"
 
+#include "notesdata/NotesSchema.h"
+
 #include <QHash>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -30,6 +32,7 @@ const char tableColumns[] = R"(SELECT column_name::text::bytea, data_type::text:
     FROM information_schema.columns
     WHERE table_schema = current_schema() AND table_name = 'POZNAMKY' ORDER BY ordinal_position)";
 
+const char selectAllSql[] = R"(SELECT "ID", "NAZEV", "TEXT" FROM "POZNAMKY" ORDER BY "ID")";
 // A note changed or removed only while it is still what was read ($1 to
 // $3); a NULL reads as empty.
 const char updateUnchanged[] = R"(UPDATE "POZNAMKY" SET "NAZEV" = $4, "TEXT" = $5
@@ -113,8 +116,10 @@ void ServerNotesStore::notified()
         QTimer::singleShot(0, this, &ServerNotesStore::watch);
         return;
     }
-    if (count > 0)
+    if (count > 0) {
+        m_othersChanges += count;
         Q_EMIT changed();
+    }
 }
 
 void ServerNotesStore::reconnect()
@@ -122,7 +127,47 @@ void ServerNotesStore::reconnect()
     if (m_connection.isOpen() || !ensureOpen())
         return;
     // What colleagues did while the connection was down went untold.
+    ++m_othersChanges;
     Q_EMIT changed();
+}
+
+database::RowStore::Read ServerNotesStore::readRows(bool apart, const database::RecordTable::FirstRowHandler &)
+{
+    // The rows come all at once.
+    Read read;
+    QList<Note> notes;
+    bool done = false;
+    if (apart) {
+        ServerConnection connection;
+        ServerRows rows;
+        done = connection.open(m_connectionString, m_limit)
+            && connection.run(QString::fromUtf8(selectAllSql), {}, &rows, m_limit);
+        for (int r = 0; done && r < rows.rowCount(); ++r)
+            notes.append({rows.cell(r, 0).toLongLong(), rows.cell(r, 1), rows.cell(r, 2)});
+        read.error = connection.lastError();
+    } else {
+        done = list(&notes);
+        read.error = lastError();
+    }
+    if (done) {
+        QList<QByteArray> cells;
+        cells.reserve(notes.size() * 3);
+        for (const Note &note : std::as_const(notes))
+            cells << QByteArray::number(note.id) << note.name << note.text;
+        read.rows = database::RecordTable::fromCells(
+            {QString(NotesSchema::id), QString(NotesSchema::name), QString(NotesSchema::text)}, cells);
+        if (!read.rows)
+            read.error = QStringLiteral("the notes are too large to show");
+    }
+    if (!read.rows)
+        read.failure = database::Failure::Other;
+    return read;
+}
+
+bool ServerNotesStore::changeCount(qint64 *count) const
+{
+    *count = m_othersChanges;
+    return true;
 }
 
 bool ServerNotesStore::run(const char *sql, const QList<ServerValue> &values, ServerRows *rows)
@@ -161,7 +206,7 @@ void ServerNotesStore::rollBack()
 bool ServerNotesStore::selectAll(QList<Note> *notes)
 {
     m_fault = ServerFault::None;
-    return selectNotes(R"(SELECT "ID", "NAZEV", "TEXT" FROM "POZNAMKY" ORDER BY "ID")", {}, notes);
+    return selectNotes(selectAllSql, {}, notes);
 }
 
 bool ServerNotesStore::selectOne(qint64 id, std::optional<Note> *note)

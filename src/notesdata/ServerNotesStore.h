@@ -40,6 +40,11 @@ public:
     // more after a broken connection has been made again.
     void setLive(bool live);
 
+    Read readRows(bool apart, const database::RecordTable::FirstRowHandler &firstRow) override;
+    // Counts the colleagues' changes told (live only); this copy's own are
+    // not counted.
+    bool changeCount(qint64 *count) const override;
+
     ServerFault lastServerFault() const { return m_fault; }
     // The server as a user knows it ("host/database").
     QString serverName() const { return m_connection.serverName(); }
@@ -83,6 +88,7 @@ private:
     std::chrono::milliseconds m_limit{10000};
     ServerFault m_fault = ServerFault::None;
     bool m_live = false;
+    qint64 m_othersChanges = 0;
     QSocketNotifier *m_notifier = nullptr;
     QTimer *m_retry = nullptr;
 };
