@@ -59,6 +59,7 @@ int main(int argc, char *argv[])
     // goes to the log.
     if (!notesProblem.isEmpty())
         qWarning("%s", qUtf8Printable(notesProblem));
+    services.notesServer = settings.value(QStringLiteral("poznamky/server"));
     services.messageBoxes = &messageBoxes;
     services.beeper = &beeper;
     services.helpFile = &helpFile;

@@ -2,6 +2,7 @@
 #include "StoreFixtures.h"
 
 #include "notesdata/FileNotesStore.h"
+#include "notesdata/SavedRecords.h"
 #include "notesdata/ServerNotesStore.h"
 
 #include <QElapsedTimer>
@@ -48,6 +49,8 @@ private Q_SLOTS:
     void aRemovalOverwritesNothingItDidNotRead();
     void idsAreNeverGivenTwice_data() { engines(); }
     void idsAreNeverGivenTwice();
+    void aRecordKeptAsANoteKeepsTheUsersWords_data() { engines(); }
+    void aRecordKeptAsANoteKeepsTheUsersWords();
 
     void colleaguesChangesAreToldLive();
     void anAbsentServerIsToldAtOnce();
@@ -93,7 +96,9 @@ void TestNotesEngines::init()
     m_dir = std::make_unique<QTemporaryDir>();
     m_file = zorvatel::testing::makeNotesFile(m_dir->path(), {});
     QVERIFY(!m_file.isEmpty());
-    QVERIFY2(m_server.sql({QStringLiteral("DELETE FROM \"POZNAMKY\"")}), qPrintable(m_server.error()));
+    QVERIFY2(
+        m_server.sql({QStringLiteral("DELETE FROM \"POZNAMKY\""), QStringLiteral("DELETE FROM \"ULOZENE_ZAZNAMY\"")}),
+        qPrintable(m_server.error()));
     m_onServer = false;
 }
 
@@ -276,6 +281,47 @@ void TestNotesEngines::idsAreNeverGivenTwice()
     // Another copy that saw the last note: its edit comes back as a new one.
     const qint64 third = open()->insert({0, "c", ""});
     QVERIFY2(third > second, qPrintable(QStringLiteral("%1 after %2").arg(third).arg(second)));
+}
+
+void TestNotesEngines::aRecordKeptAsANoteKeepsTheUsersWords()
+{
+    QFETCH(bool, server);
+    m_onServer = server;
+    const std::unique_ptr<NotesStore> store = open();
+    const std::unique_ptr<NotesStore> user = open();
+    SavedRecords saved(*store);
+    const auto record = [](const char *lines) {
+        return SavedRecord{QStringLiteral("Banky"), 7, QStringLiteral("Banka (Banky)"), QString::fromUtf8(lines)};
+    };
+    QCOMPARE(saved.lastSaved(), 0);
+    qint64 id = 0;
+    QCOMPARE(saved.save(record("01-01-2026\r\nKód : 0100"), &id), SavedRecords::Outcome::Added);
+    QCOMPARE(saved.lastSaved(), id);
+    QCOMPARE(saved.save(record("02-01-2026\r\nKód : 0100"), &id), SavedRecords::Outcome::Updated);
+
+    // The user's remark stays when the record is kept again.
+    const Note kept = *user->read(id);
+    QCOMPARE(kept.text, QByteArray("02-01-2026\r\nKód : 0100"));
+    QCOMPARE(user->update({id, kept.name, kept.text + "\r\nvolat ráno"}, kept).outcome, NotesStore::Update::Stored);
+    qint64 again = 0;
+    QCOMPARE(saved.save(record("03-01-2026\r\nKód : 0300"), &again), SavedRecords::Outcome::UpdatedKeepingUsersWords);
+    QCOMPARE(again, id);
+    QCOMPARE(user->read(id)->text, QByteArray("03-01-2026\r\nKód : 0300\r\nvolat ráno"));
+
+    // The record's own line changed by the user: that note stays as it is.
+    const Note now = *user->read(id);
+    QCOMPARE(user->update({id, now.name, "03-01-2026\r\nKód : můj"}, now).outcome, NotesStore::Update::Stored);
+    QCOMPARE(saved.save(record("04-01-2026\r\nKód : 0300"), &again), SavedRecords::Outcome::AddedBeside);
+    QVERIFY(again > id);
+    QCOMPARE(user->read(id)->text, QByteArray("03-01-2026\r\nKód : můj"));
+    QCOMPARE(saved.lastSaved(), again);
+
+    // Its note removed, the record gets a new one.
+    QVERIFY(user->removeAnyway(again));
+    QCOMPARE(saved.lastSaved(), 0);
+    qint64 fresh = 0;
+    QCOMPARE(saved.save(record("05-01-2026\r\nKód : 0300"), &fresh), SavedRecords::Outcome::Added);
+    QVERIFY(fresh > again);
 }
 
 void TestNotesEngines::colleaguesChangesAreToldLive()

@@ -3,6 +3,7 @@
 #include "database/Database.h"
 #include "database/FileLocations.h"
 #include "database/RecordTable.h"
+#include "notesdata/FileNotesStore.h"
 #include "notesdata/NotesBackup.h"
 #include "notesdata/SavedRecords.h"
 
@@ -53,7 +54,8 @@ void TestNotesStore::init()
 
 void TestNotesStore::aRecordSavedAgainUpdatesItsNote()
 {
-    SavedRecords saved(m_path);
+    FileNotesStore store(m_path);
+    SavedRecords saved(store);
     QCOMPARE(saved.lastSaved(), 0);
     qint64 id = 0;
     QCOMPARE(saved.save({QStringLiteral("Banky"), 7, QStringLiteral("Banka (Banky)"), QStringLiteral("a")}, &id),
@@ -126,7 +128,8 @@ void TestNotesStore::aRecordSavedAgainKeepsTheUsersWords()
     QFETCH(int, outcome);
     QFETCH(QByteArray, name);
     QFETCH(QByteArray, text);
-    SavedRecords saved(m_path);
+    FileNotesStore store(m_path);
+    SavedRecords saved(store);
     qint64 id = 0;
     const auto record = [](const QByteArray &lines) {
         return SavedRecord{QStringLiteral("Banky"), 7, QStringLiteral("Banka (Banky)"), QString::fromUtf8(lines)};
@@ -160,7 +163,8 @@ void TestNotesStore::aRecordSavedAgainKeepsTheUsersWords()
 
 void TestNotesStore::savingIntoABadFileFails()
 {
-    SavedRecords missing(m_dir->filePath(QStringLiteral("nic.mdb")));
+    FileNotesStore nowhere(m_dir->filePath(QStringLiteral("nic.mdb")));
+    SavedRecords missing(nowhere);
     qint64 id = 0;
     QCOMPARE(missing.save({QStringLiteral("Banky"), 1, QStringLiteral("x"), QStringLiteral("y")}, &id),
              SavedRecords::Outcome::Failed);
@@ -171,7 +175,8 @@ void TestNotesStore::savingIntoABadFileFails()
     QString error;
     const auto other = Database::open(m_path, Database::Options().writable().ownConnection(), &error);
     QVERIFY(other && other->run(QStringLiteral("BEGIN EXCLUSIVE"), &error));
-    SavedRecords locked(m_path);
+    FileNotesStore store(m_path);
+    SavedRecords locked(store);
     QCOMPARE(locked.save({QStringLiteral("Banky"), 1, QStringLiteral("x"), QStringLiteral("y")}, &id),
              SavedRecords::Outcome::Failed);
     QCOMPARE(locked.lastFailure(), Failure::Busy);

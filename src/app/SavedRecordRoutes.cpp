@@ -1,13 +1,14 @@
 #include "app/SavedRecordRoutes.h"
 
 #include "app/AppTexts.h"
-#include "database/FileLocations.h"
 #include "database/RecordSet.h"
 #include "directories/DirectoryWindow.h"
 #include "directories/RecordText.h"
 #include "notes/NotePrintout.h"
 #include "notes/NotesTexts.h"
 #include "notes/NotesWindow.h"
+#include "notesdata/NotesPlace.h"
+#include "notesdata/NotesStore.h"
 #include "notesdata/SavedRecords.h"
 #include "platform/Clock.h"
 #include "platform/MessageBoxes.h"
@@ -36,11 +37,6 @@ SavedRecordRoutes::SavedRecordRoutes(Windows &windows, const platform::Services 
 {
 }
 
-QString SavedRecordRoutes::notesPath() const
-{
-    return database::notesDatabasePath(m_services.notesFolder);
-}
-
 void SavedRecordRoutes::saveRecord(directories::DirectoryWindow &window)
 {
     const auto tell = [&](const QString &text, platform::MessageIcon icon) {
@@ -63,7 +59,9 @@ void SavedRecordRoutes::saveRecord(directories::DirectoryWindow &window)
         lines.prepend(notes::dateStamp(m_services.clock->today()));
     const notesdata::SavedRecord record{directory.name, key, directories::RecordText::noteName(directory, texts),
                                         lines.join(QStringLiteral("\r\n"))};
-    notesdata::SavedRecords saved(notesPath());
+    const std::shared_ptr<notesdata::NotesStore> store =
+        notesdata::openNotesStore(m_services.notesFolder, m_services.notesServer);
+    notesdata::SavedRecords saved(*store);
     switch (saved.save(record, nullptr)) {
     case notesdata::SavedRecords::Outcome::Added:
         tell(texts::recordSaved, platform::MessageIcon::Information);
@@ -88,7 +86,9 @@ void SavedRecordRoutes::saveRecord(directories::DirectoryWindow &window)
 
 void SavedRecordRoutes::showSavedRecords(directories::DirectoryWindow &window)
 {
-    const qint64 id = notesdata::SavedRecords(notesPath()).lastSaved();
+    const std::shared_ptr<notesdata::NotesStore> store =
+        notesdata::openNotesStore(m_services.notesFolder, m_services.notesServer);
+    const qint64 id = notesdata::SavedRecords(*store).lastSaved();
     if (id <= 0) {
         m_services.messageBoxes->show(&window,
                                       {texts::nothingSavedYet, texts::savedRecordsTitle,

@@ -31,8 +31,6 @@ public:
     void showSavedRecords(directories::DirectoryWindow &window);
 
 private:
-    QString notesPath() const;
-
     Windows &m_windows;
     const platform::Services &m_services;
 };

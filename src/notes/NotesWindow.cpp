@@ -5,8 +5,9 @@
 #include "database/RecordTable.h"
 #include "notes/NotePrintout.h"
 #include "notes/NotesTexts.h"
-#include "notesdata/FileNotesStore.h"
+#include "notesdata/NotesPlace.h"
 #include "notesdata/NotesSchema.h"
+#include "notesdata/NotesStore.h"
 #include "platform/Beeper.h"
 #include "platform/Clock.h"
 #include "platform/Fonts.h"
@@ -160,7 +161,7 @@ NotesWindow::NotesWindow(const platform::Services &services, QWidget *parent)
     // another copy of the program changed meanwhile keeps that change; what
     // was typed here becomes a note of its own beside it, marked once
     // however often it is kept so.
-    m_store = std::make_shared<notesdata::FileNotesStore>(database::notesDatabasePath(m_services.notesFolder));
+    m_store = notesdata::openNotesStore(m_services.notesFolder, m_services.notesServer);
     m_store->setChangedElsewhereSuffix(texts::changedElsewhereSuffix.toUtf8());
     m_notes->setRowStore(m_store);
     // Told after the write that caused it is over.

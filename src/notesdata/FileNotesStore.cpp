@@ -153,4 +153,67 @@ bool FileNotesStore::deleteId(qint64 id)
     return run(NotesSchema::sql("DELETE FROM {notes} WHERE {id} = ?"), {id});
 }
 
+bool FileNotesStore::overwriteRow(const Note &note)
+{
+    return run(NotesSchema::sql("UPDATE {notes} SET {name} = ?, {text} = ? WHERE {id} = ?"),
+               {note.name, note.text, note.id});
+}
+
+bool FileNotesStore::prepareSavedTable()
+{
+    if (!run(NotesSchema::createSavedRecordsTableSql(), {}))
+        return false;
+    const auto columns =
+        m_db->query(NotesSchema::sql("SELECT name FROM pragma_table_info('{savedRecords}')"), &m_lastText);
+    if (!columns)
+        return failed();
+    QStringList names;
+    for (int row = 0; row < columns->rowCount(); ++row)
+        names << columns->text(row, 0);
+    return (names.contains(NotesSchema::savedName) || run(NotesSchema::addSavedNameSql(), {}))
+        && (names.contains(NotesSchema::savedText) || run(NotesSchema::addSavedTextSql(), {}));
+}
+
+bool FileNotesStore::savedEntry(const QString &directory, qint64 record, std::optional<SavedEntry> *entry)
+{
+    if (!open() || !prepareSavedTable())
+        return false;
+    const auto found = m_db->select(
+        NotesSchema::sql("SELECT p.{id}, p.{name}, p.{text}, z.{savedName}, z.{savedText} FROM {savedRecords} z "
+                         "JOIN {notes} p ON p.{id} = z.{savedNote} WHERE z.{savedDirectory} = ? AND "
+                         "z.{savedRecord} = ?"),
+        {directory, record}, &m_lastText);
+    if (!found)
+        return failed();
+    entry->reset();
+    if (found->rowCount() > 0)
+        *entry = SavedEntry{{bytes(found->cell(0, 0)).toLongLong(), bytes(found->cell(0, 1)), bytes(found->cell(0, 2))},
+                            bytes(found->cell(0, 3)),
+                            bytes(found->cell(0, 4))};
+    return true;
+}
+
+bool FileNotesStore::keepSaved(const QString &directory, qint64 record, qint64 note, const QByteArray &name,
+                               const QByteArray &text)
+{
+    return run(NotesSchema::sql("INSERT OR REPLACE INTO {savedRecords} ({savedDirectory}, {savedRecord}, "
+                                "{savedNote}, {savedOrder}, {savedName}, {savedText}) VALUES (?, ?, ?, "
+                                "(SELECT COALESCE(MAX({savedOrder}), 0) + 1 FROM {savedRecords}), ?, ?)"),
+               {directory, record, note, name, text});
+}
+
+bool FileNotesStore::lastSavedNote(qint64 *note)
+{
+    *note = 0;
+    if (!open())
+        return false;
+    const auto last = m_db->select(NotesSchema::sql("SELECT p.{id} FROM {savedRecords} z JOIN {notes} p ON p.{id} = "
+                                                    "z.{savedNote} ORDER BY z.{savedOrder} DESC LIMIT 1"),
+                                   {}, &m_lastText);
+    // No table yet: nothing has been saved.
+    if (last && last->rowCount() > 0)
+        *note = bytes(last->cell(0, 0)).toLongLong();
+    return true;
+}
+
 } // namespace zorvatel::notesdata

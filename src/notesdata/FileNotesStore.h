@@ -28,6 +28,11 @@ public:
     // counts them.
     bool changeCount(qint64 *count) const override;
 
+    bool savedEntry(const QString &directory, qint64 record, std::optional<SavedEntry> *entry) override;
+    bool keepSaved(const QString &directory, qint64 record, qint64 note, const QByteArray &name,
+                   const QByteArray &text) override;
+    bool lastSavedNote(qint64 *note) override;
+
 protected:
     bool begin() override;
     bool commit() override;
@@ -38,6 +43,7 @@ protected:
     bool updateWhere(const Note &note, const Note &expected, bool *changed) override;
     bool deleteWhere(const Note &expected, bool *changed) override;
     bool deleteId(qint64 id) override;
+    bool overwriteRow(const Note &note) override;
 
 private:
     bool open();
@@ -46,6 +52,8 @@ private:
     bool failed();
     bool run(const QString &sql, const QVariantList &values, qint64 *insertedId = nullptr);
     bool select(const QString &sql, const QVariantList &values, QList<Note> *notes);
+    // The saved-records table, with the columns older versions lacked.
+    bool prepareSavedTable();
 
     QString m_path;
     mutable std::shared_ptr<database::Database> m_db; // the store's writer

@@ -46,8 +46,7 @@ void NotesStore::clearError()
     m_failure = database::Failure::None;
 }
 
-template <typename Work>
-bool NotesStore::inTransaction(Work work)
+bool NotesStore::transaction(const std::function<bool()> &work)
 {
     clearError();
     if (!begin())
@@ -75,10 +74,23 @@ std::optional<Note> NotesStore::read(qint64 id)
     return note;
 }
 
+bool NotesStore::inTransaction(const std::function<bool()> &work)
+{
+    if (!transaction(work))
+        return false;
+    Q_EMIT changed();
+    return true;
+}
+
+bool NotesStore::writeNote(Note *note)
+{
+    return note->id > 0 ? overwriteRow(*note) : insertRow(*note, &note->id);
+}
+
 qint64 NotesStore::insert(const Note &note)
 {
     qint64 id = 0;
-    if (!inTransaction([&] { return insertRow(note, &id); }))
+    if (!transaction([&] { return insertRow(note, &id); }))
         return 0;
     Q_EMIT changed();
     return id;
@@ -87,7 +99,7 @@ qint64 NotesStore::insert(const Note &note)
 NotesStore::Update NotesStore::update(const Note &note, const Note &expected)
 {
     Update update;
-    const bool done = inTransaction([&] {
+    const bool done = transaction([&] {
         bool changed = false;
         if (!updateWhere(note, expected, &changed))
             return false;
@@ -121,7 +133,7 @@ NotesStore::Update NotesStore::update(const Note &note, const Note &expected)
 NotesStore::Removal NotesStore::remove(const Note &expected)
 {
     Removal removal = Removal::Removed;
-    const bool done = inTransaction([&] {
+    const bool done = transaction([&] {
         bool changed = false;
         if (!deleteWhere(expected, &changed))
             return false;
@@ -143,7 +155,7 @@ NotesStore::Removal NotesStore::remove(const Note &expected)
 
 bool NotesStore::removeAnyway(qint64 id)
 {
-    if (!inTransaction([&] { return deleteId(id); }))
+    if (!transaction([&] { return deleteId(id); }))
         return false;
     Q_EMIT changed();
     return true;

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace zorvatel::notesdata {
@@ -72,6 +73,33 @@ public:
     // content and still wants it gone.
     bool removeAnyway(qint64 id);
 
+    // Runs `work` in one transaction in which nobody else writes the
+    // notes; committed (and changed() told) when it returns true, rolled
+    // back otherwise. Within it, the calls below.
+    bool inTransaction(const std::function<bool()> &work);
+
+    // Records kept as notes: the note that holds a directory's record,
+    // and what the program last wrote into it (empty when an older
+    // version kept it).
+    struct SavedEntry
+    {
+        Note note;
+        QByteArray writtenName;
+        QByteArray writtenText;
+    };
+    // The record's entry, if its note still exists; the note stays as it
+    // is read until the transaction ends.
+    virtual bool savedEntry(const QString &directory, qint64 record, std::optional<SavedEntry> *entry) = 0;
+    // Writes the note: a new one when its ID is 0 (the ID is then set),
+    // otherwise over what the note holds, as read in this transaction.
+    bool writeNote(Note *note);
+    // Notes which note holds the record and what was written into it, as
+    // the record kept last.
+    virtual bool keepSaved(const QString &directory, qint64 record, qint64 note, const QByteArray &name,
+                           const QByteArray &text) = 0;
+    // The note of the record kept last that still exists; 0 when none.
+    virtual bool lastSavedNote(qint64 *note) = 0;
+
     // What an edit kept beside a note changed elsewhere adds to its name,
     // once.
     void setChangedElsewhereSuffix(const QByteArray &suffix) { m_suffix = suffix; }
@@ -109,6 +137,7 @@ protected:
     virtual bool updateWhere(const Note &note, const Note &expected, bool *changed) = 0;
     virtual bool deleteWhere(const Note &expected, bool *changed) = 0;
     virtual bool deleteId(qint64 id) = 0;
+    virtual bool overwriteRow(const Note &note) = 0;
 
     bool fail(const QString &why, database::Failure failure = database::Failure::Other);
     void clearError();
@@ -116,8 +145,7 @@ protected:
 private:
     // Runs a piece of work in one transaction: committed when it returns
     // true, rolled back otherwise.
-    template <typename Work>
-    bool inTransaction(Work work);
+    bool transaction(const std::function<bool()> &work);
 
     QByteArray m_suffix;
     QString m_error;

@@ -1,10 +1,12 @@
 #pragma once
 
-#include "notesdata/NotesFile.h"
+#include "database/Database.h"
 
 #include <QString>
 
 namespace zorvatel::notesdata {
+
+class NotesStore;
 
 // A directory record kept as a note: its directory's name and its key say
 // which record it is; the note's name and text are what the user reads.
@@ -16,7 +18,7 @@ struct SavedRecord
     QString text;
 };
 
-// Records kept as notes in the notes file. Each record has one note: saved
+// Records kept as notes, in the notes store. Each record has one note: saved
 // again, its note is brought up to date instead of a second one made. Which
 // note holds which record, and what the program last wrote into it, is kept
 // in a table of its own beside the notes, so the notes table stays as other
@@ -28,10 +30,10 @@ struct SavedRecord
 // record's lines go after them); a name the user gave the note stays. When
 // the user has changed the program's own lines, the note stays as it is and
 // the record is kept in a new note beside it.
-class SavedRecords : public NotesFile
+class SavedRecords
 {
 public:
-    explicit SavedRecords(const QString &notesPath);
+    explicit SavedRecords(NotesStore &store);
     Q_DISABLE_COPY_MOVE(SavedRecords)
 
     enum class Outcome {
@@ -52,11 +54,12 @@ public:
     static bool refreshed(const QByteArray &note, const QByteArray &written, const QByteArray &fresh,
                           QByteArray *result);
 
+    // Why the last call failed.
+    QString lastError() const;
+    database::Failure lastFailure() const;
+
 private:
-    // Ends a write that failed, keeping why.
-    Outcome rollBack();
-    // The saved-records table, with the columns older versions lacked.
-    bool prepareTable();
+    NotesStore &m_store;
 };
 
 } // namespace zorvatel::notesdata

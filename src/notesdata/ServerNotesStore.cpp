@@ -27,7 +27,17 @@ const char createRole[] = R"(DO $$ BEGIN
     CREATE ROLE zorvatel_poznamky NOLOGIN;
 EXCEPTION WHEN duplicate_object THEN NULL;
 END $$)";
-const char grantRole[] = R"(GRANT SELECT, INSERT, UPDATE, DELETE ON "POZNAMKY" TO zorvatel_poznamky)";
+// Which note holds a directory's record kept as a note, as in the notes file.
+const char createSavedTable[] = R"(CREATE TABLE IF NOT EXISTS "ULOZENE_ZAZNAMY" (
+    "ADRESAR" text NOT NULL,
+    "ZAZNAM" bigint NOT NULL,
+    "POZNAMKA" bigint NOT NULL,
+    "PORADI" bigint NOT NULL,
+    "ZAPSANY_NAZEV" bytea,
+    "ZAPSANY_TEXT" bytea,
+    PRIMARY KEY ("ADRESAR", "ZAZNAM")))";
+const char grantRole[] =
+    R"(GRANT SELECT, INSERT, UPDATE, DELETE ON "POZNAMKY", "ULOZENE_ZAZNAMY" TO zorvatel_poznamky)";
 const char tableColumns[] = R"(SELECT column_name::text::bytea, data_type::text::bytea
     FROM information_schema.columns
     WHERE table_schema = current_schema() AND table_name = 'POZNAMKY' ORDER BY ordinal_position)";
@@ -251,6 +261,55 @@ bool ServerNotesStore::deleteId(qint64 id)
     return run(R"(DELETE FROM "POZNAMKY" WHERE "ID" = $1)", {id});
 }
 
+bool ServerNotesStore::overwriteRow(const Note &note)
+{
+    return run(R"(UPDATE "POZNAMKY" SET "NAZEV" = $2, "TEXT" = $3 WHERE "ID" = $1)", {note.id, note.name, note.text});
+}
+
+bool ServerNotesStore::savedEntry(const QString &directory, qint64 record, std::optional<SavedEntry> *entry)
+{
+    // Records are kept one at a time, and the note read stays as read.
+    ServerRows rows;
+    if (!run(R"(LOCK TABLE "ULOZENE_ZAZNAMY" IN SHARE ROW EXCLUSIVE MODE)", {})
+        || !run(R"(SELECT p."ID", p."NAZEV", p."TEXT", z."ZAPSANY_NAZEV", z."ZAPSANY_TEXT"
+                   FROM "ULOZENE_ZAZNAMY" z JOIN "POZNAMKY" p ON p."ID" = z."POZNAMKA"
+                   WHERE z."ADRESAR" = convert_from($1, 'UTF8') AND z."ZAZNAM" = $2 FOR UPDATE OF p)",
+                {directory.toUtf8(), record}, &rows))
+        return false;
+    entry->reset();
+    if (rows.rowCount() > 0)
+        *entry = SavedEntry{
+            {rows.cell(0, 0).toLongLong(), rows.cell(0, 1), rows.cell(0, 2)}, rows.cell(0, 3), rows.cell(0, 4)};
+    return true;
+}
+
+bool ServerNotesStore::keepSaved(const QString &directory, qint64 record, qint64 note, const QByteArray &name,
+                                 const QByteArray &text)
+{
+    return run(R"(INSERT INTO "ULOZENE_ZAZNAMY"
+                      ("ADRESAR", "ZAZNAM", "POZNAMKA", "PORADI", "ZAPSANY_NAZEV", "ZAPSANY_TEXT")
+                  VALUES (convert_from($1, 'UTF8'), $2, $3,
+                          (SELECT COALESCE(MAX("PORADI"), 0) + 1 FROM "ULOZENE_ZAZNAMY"), $4, $5)
+                  ON CONFLICT ("ADRESAR", "ZAZNAM") DO UPDATE SET "POZNAMKA" = EXCLUDED."POZNAMKA",
+                      "PORADI" = EXCLUDED."PORADI", "ZAPSANY_NAZEV" = EXCLUDED."ZAPSANY_NAZEV",
+                      "ZAPSANY_TEXT" = EXCLUDED."ZAPSANY_TEXT")",
+               {directory.toUtf8(), record, note, name, text});
+}
+
+bool ServerNotesStore::lastSavedNote(qint64 *note)
+{
+    *note = 0;
+    ServerRows rows;
+    if (!ensureOpen()
+        || !run(R"(SELECT p."ID" FROM "ULOZENE_ZAZNAMY" z JOIN "POZNAMKY" p ON p."ID" = z."POZNAMKA"
+                   ORDER BY z."PORADI" DESC LIMIT 1)",
+                {}, &rows))
+        return false;
+    if (rows.rowCount() > 0)
+        *note = rows.cell(0, 0).toLongLong();
+    return true;
+}
+
 bool ServerNotesStore::importNotes(const QList<Note> &notes, int *imported, int *alreadyThere)
 {
     *imported = 0;
@@ -338,7 +397,7 @@ bool ServerNotesStore::prepareServer(const QString &connection, QStringList *rep
         }
         *report << QStringLiteral("the table POZNAMKY is there");
     }
-    for (const char *statement : {createNotifier, createTrigger, createRole, grantRole}) {
+    for (const char *statement : {createSavedTable, createNotifier, createTrigger, createRole, grantRole}) {
         if (!server.run(QString::fromUtf8(statement), limit))
             return failed();
     }

@@ -45,12 +45,18 @@ public:
     // not counted.
     bool changeCount(qint64 *count) const override;
 
+    bool savedEntry(const QString &directory, qint64 record, std::optional<SavedEntry> *entry) override;
+    bool keepSaved(const QString &directory, qint64 record, qint64 note, const QByteArray &name,
+                   const QByteArray &text) override;
+    bool lastSavedNote(qint64 *note) override;
+
     ServerFault lastServerFault() const { return m_fault; }
     // The server as a user knows it ("host/database").
     QString serverName() const { return m_connection.serverName(); }
 
-    // Makes a database ready for the notes: the table, the notification of
-    // changes, and the role `reader` a user is granted to use them. May be
+    // Makes a database ready for the notes: the table, the records kept as
+    // notes, the notification of changes, and the role a user is granted to
+    // use them. May be
     // run again; refuses a notes table of another shape, listing in *report
     // what differs. *report says what was done.
     static bool prepareServer(const QString &connection, QStringList *report, QString *error);
@@ -73,6 +79,7 @@ protected:
     bool updateWhere(const Note &note, const Note &expected, bool *changed) override;
     bool deleteWhere(const Note &expected, bool *changed) override;
     bool deleteId(qint64 id) override;
+    bool overwriteRow(const Note &note) override;
 
 private:
     bool ensureOpen();

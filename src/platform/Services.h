@@ -23,6 +23,10 @@ struct Services
     QString applicationFolder;
     // Where the user's notes file is (see database::notesFolder).
     QString notesFolder;
+    // The office's notes server, a libpq connection string or service name
+    // (the setting poznamky/server, system-wide or the user's own); empty:
+    // the notes are the user's own file.
+    QString notesServer;
     MessageBoxes *messageBoxes = nullptr;
     Beeper *beeper = nullptr;
     HelpFile *helpFile = nullptr;
