@@ -27,4 +27,29 @@ QString failureReason(database::Failure failure, const QString &error)
     return QStringLiteral("chyba databáze (%1).").arg(error);
 }
 
+QString serverFailureReason(notesdata::ServerFault fault, const QString &server, const QString &error)
+{
+    using notesdata::ServerFault;
+    switch (fault) {
+    case ServerFault::Unreachable:
+        return QStringLiteral("server poznámek %1 není dostupný (neodpovídá nebo na této adrese není).").arg(server);
+    case ServerFault::Refused:
+        return QStringLiteral("server poznámek %1 nepřijal přihlášení (heslo nebo certifikát).").arg(server);
+    case ServerFault::NoRights:
+        return QStringLiteral("na serveru poznámek %1 nemáte právo poznámky číst nebo zapisovat; o roli "
+                              "zorvatel_poznamky požádejte správce.")
+            .arg(server);
+    case ServerFault::Lost:
+        return QStringLiteral("spojení se serverem poznámek %1 se přerušilo.").arg(server);
+    case ServerFault::WrongShape:
+        return QStringLiteral("na serveru %1 chybí tabulka poznámek; správce ji připraví příkazem "
+                              "„zorvatel-makedb notes-server init“.")
+            .arg(server);
+    case ServerFault::None:
+    case ServerFault::Other:
+        break;
+    }
+    return QStringLiteral("chyba serveru poznámek %1 (%2).").arg(server, error);
+}
+
 } // namespace zorvatel::notes::texts

@@ -4,6 +4,7 @@
 // messages. Object names and the design's sizes stay with the windows.
 
 #include "database/Database.h"
+#include "notesdata/ServerFault.h"
 
 #include <QString>
 
@@ -11,9 +12,16 @@ namespace zorvatel::notes::texts {
 
 // Why the notes file could not be read or written, in the user's words.
 QString failureReason(database::Failure failure, const QString &error);
+// The same of the office's notes server, named.
+QString serverFailureReason(notesdata::ServerFault fault, const QString &server, const QString &error);
 
 // The notes window.
 inline const QString notesCaption = QStringLiteral("Zorvatel správa vlastních poznámek");
+// The notes of the office's server: which server the window shows.
+inline QString notesCaptionOnServer(const QString &server)
+{
+    return QStringLiteral("Zorvatel poznámky kanceláře (server %1)").arg(server);
+}
 inline const QString notesPicture = QStringLiteral("Poznámky");
 inline const QString jumpLabel = QStringLiteral("Přejít k poznámce...");
 inline const QString jumpList = QStringLiteral("Přejít k poznámce");

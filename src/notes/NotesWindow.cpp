@@ -8,6 +8,7 @@
 #include "notesdata/NotesPlace.h"
 #include "notesdata/NotesSchema.h"
 #include "notesdata/NotesStore.h"
+#include "notesdata/ServerNotesStore.h"
 #include "platform/Beeper.h"
 #include "platform/Clock.h"
 #include "platform/Fonts.h"
@@ -30,15 +31,6 @@
 namespace zorvatel::notes {
 
 using Schema = notesdata::NotesSchema;
-
-namespace {
-
-QString reason(const database::RecordSet &notes)
-{
-    return texts::failureReason(notes.lastFailure(), notes.lastError());
-}
-
-} // namespace
 
 NotesWindow::NotesWindow(const platform::Services &services, QWidget *parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
@@ -164,6 +156,11 @@ NotesWindow::NotesWindow(const platform::Services &services, QWidget *parent)
     m_store = notesdata::openNotesStore(m_services.notesFolder, m_services.notesServer);
     m_store->setChangedElsewhereSuffix(texts::changedElsewhereSuffix.toUtf8());
     m_notes->setRowStore(m_store);
+    // The office's notes: colleagues' changes show as they are made.
+    if (auto *server = qobject_cast<notesdata::ServerNotesStore *>(m_store.get())) {
+        setWindowTitle(texts::notesCaptionOnServer(server->serverName()));
+        server->setLive(true);
+    }
     // Told after the write that caused it is over.
     connect(
         m_store.get(), &notesdata::NotesStore::changed, this, [this] { m_notes->followOtherWriters(); },
@@ -188,6 +185,13 @@ void NotesWindow::showEvent(QShowEvent *event)
     // The notes open once the window has been made and set up.
     if (!m_notes->isOpen())
         load();
+}
+
+QString NotesWindow::reason() const
+{
+    if (m_store->serverFault() != notesdata::ServerFault::None)
+        return texts::serverFailureReason(m_store->serverFault(), m_store->serverName(), m_notes->lastError());
+    return texts::failureReason(m_notes->lastFailure(), m_notes->lastError());
 }
 
 bool NotesWindow::usable() const
@@ -238,7 +242,7 @@ void NotesWindow::tellStoreFailed()
     if (m_quiet)
         return;
     m_services.messageBoxes->show(this,
-                                  {texts::storeFailed(reason(*m_notes)), texts::notesCaption,
+                                  {texts::storeFailed(reason()), texts::notesCaption,
                                    platform::MessageIcon::Exclamation, platform::MessageButtons::Ok});
 }
 
@@ -256,8 +260,8 @@ void NotesWindow::tellKeptAsNew(qint64 key, qint64 newKey)
 void NotesWindow::tellOpenFailed()
 {
     m_services.messageBoxes->show(this,
-                                  {texts::openFailed(reason(*m_notes)), texts::notesCaption,
-                                   platform::MessageIcon::Exclamation, platform::MessageButtons::Ok});
+                                  {texts::openFailed(reason()), texts::notesCaption, platform::MessageIcon::Exclamation,
+                                   platform::MessageButtons::Ok});
 }
 
 void NotesWindow::next()
@@ -376,7 +380,7 @@ bool NotesWindow::storeBeforeLeaving()
         const QString name = m_name->text().isEmpty() ? texts::unnamed : m_name->text();
         const platform::MessageAnswer answer = m_services.messageBoxes->show(
             this,
-            {texts::storeBeforeLeaving(name, reason(*m_notes)), texts::notesCaption, platform::MessageIcon::Exclamation,
+            {texts::storeBeforeLeaving(name, reason()), texts::notesCaption, platform::MessageIcon::Exclamation,
              platform::MessageButtons::RetryDiscardCancel});
         if (answer == platform::MessageAnswer::Discard) {
             m_notes->discardEdits();
@@ -393,7 +397,7 @@ QString NotesWindow::storeWithoutAsking()
     const QScopedValueRollback<bool> quiet(m_quiet, true);
     if (!m_notes->isOpen() || m_notes->storePendingEdits())
         return {};
-    const QString failed = texts::lostNote(m_name->text(), reason(*m_notes));
+    const QString failed = texts::lostNote(m_name->text(), reason());
     m_notes->discardEdits();
     return failed;
 }

@@ -77,6 +77,8 @@ private:
     void showEditable();
     // The notes file opened, with its table.
     bool usable() const;
+    // Why the last read or write failed, in the user's words.
+    QString reason() const;
     void keepJumpText();
     void tellStoreFailed();
     void tellKeptAsNew(qint64 key, qint64 newKey);

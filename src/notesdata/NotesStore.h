@@ -2,6 +2,7 @@
 
 #include "database/Database.h"
 #include "database/RowStore.h"
+#include "notesdata/ServerFault.h"
 
 #include <QByteArray>
 #include <QList>
@@ -106,6 +107,10 @@ public:
 
     QString lastError() const { return m_error; }
     database::Failure lastFailure() const { return m_failure; }
+    // On a server: what kind of fault the last failure was, and the server
+    // as a user knows it; None and empty for the user's own file.
+    virtual ServerFault serverFault() const { return ServerFault::None; }
+    virtual QString serverName() const { return QString(); }
 
     // As a record set's row store.
     Written storeNew(const QList<database::FieldValue> &values) override;

@@ -30,36 +30,6 @@ struct ConninfoDeleter
     void operator()(PQconninfoOption *options) const { PQconninfoFree(options); }
 };
 
-// The server as a user knows it: host and database, or the service's name.
-QString describe(const QString &connection)
-{
-    char *error = nullptr;
-    std::unique_ptr<PQconninfoOption, ConninfoDeleter> options(
-        PQconninfoParse(connection.toUtf8().constData(), &error));
-    PQfreemem(error);
-    if (!options)
-        return QString();
-    QString host, database, service;
-    for (const PQconninfoOption *o = options.get(); o->keyword; ++o) {
-        if (!o->val)
-            continue;
-        const QString value = QString::fromUtf8(o->val);
-        if (qstrcmp(o->keyword, "host") == 0 || (qstrcmp(o->keyword, "hostaddr") == 0 && host.isEmpty()))
-            host = value;
-        else if (qstrcmp(o->keyword, "dbname") == 0)
-            database = value;
-        else if (qstrcmp(o->keyword, "service") == 0)
-            service = value;
-    }
-    if (host.startsWith(QLatin1Char('/')))
-        host = QStringLiteral("localhost");
-    if (!host.isEmpty() && !database.isEmpty())
-        return host + QLatin1Char('/') + database;
-    if (!service.isEmpty())
-        return service;
-    return host.isEmpty() ? database : host;
-}
-
 // What a failed connection attempt says, sorted: libpq gives no code for it.
 ServerFault connectFault(const QString &message)
 {
@@ -103,6 +73,36 @@ QByteArray readCell(const PGresult *result, int row, int column)
 }
 
 } // namespace
+
+// The server as a user knows it: host and database, or the service's name.
+QString ServerConnection::describe(const QString &connection)
+{
+    char *error = nullptr;
+    std::unique_ptr<PQconninfoOption, ConninfoDeleter> options(
+        PQconninfoParse(connection.toUtf8().constData(), &error));
+    PQfreemem(error);
+    if (!options)
+        return QString();
+    QString host, database, service;
+    for (const PQconninfoOption *o = options.get(); o->keyword; ++o) {
+        if (!o->val)
+            continue;
+        const QString value = QString::fromUtf8(o->val);
+        if (qstrcmp(o->keyword, "host") == 0 || (qstrcmp(o->keyword, "hostaddr") == 0 && host.isEmpty()))
+            host = value;
+        else if (qstrcmp(o->keyword, "dbname") == 0)
+            database = value;
+        else if (qstrcmp(o->keyword, "service") == 0)
+            service = value;
+    }
+    if (host.startsWith(QLatin1Char('/')))
+        host = QStringLiteral("localhost");
+    if (!host.isEmpty() && !database.isEmpty())
+        return host + QLatin1Char('/') + database;
+    if (!service.isEmpty())
+        return service;
+    return host.isEmpty() ? database : host;
+}
 
 ServerConnection::ServerConnection() = default;
 

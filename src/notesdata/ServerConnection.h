@@ -1,5 +1,7 @@
 #pragma once
 
+#include "notesdata/ServerFault.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -12,17 +14,6 @@ struct pg_conn;
 struct pg_result;
 
 namespace zorvatel::notesdata {
-
-// What went wrong on the way to the server or on it.
-enum class ServerFault {
-    None,
-    Unreachable, // no server at that address, or it did not answer in time
-    Refused,     // the server would not let the user in (password, certificate)
-    NoRights,    // in, but the role may not read or write the notes
-    Lost,        // the connection broke, or the server stopped answering
-    WrongShape,  // the database has no notes table of the known shape
-    Other
-};
 
 // A value bound to a statement: a whole number (bigint) or bytes (bytea).
 using ServerValue = std::variant<qint64, QByteArray>;
@@ -77,6 +68,8 @@ public:
     // The server the connection is to, as a user knows it (host and
     // database).
     QString serverName() const { return m_serverName; }
+    // The same, of a connection string, before anything is connected.
+    static QString describe(const QString &connection);
 
 private:
     bool fail(ServerFault fault, const QString &why);

@@ -55,6 +55,7 @@ const char deleteUnchanged[] = R"(DELETE FROM "POZNAMKY"
 ServerNotesStore::ServerNotesStore(const QString &connection, QObject *parent)
     : NotesStore(parent)
     , m_connectionString(connection)
+    , m_serverName(ServerConnection::describe(connection))
     , m_retry(new QTimer(this))
 {
     m_retry->setInterval(1000);
@@ -66,6 +67,8 @@ ServerNotesStore::~ServerNotesStore() = default;
 bool ServerNotesStore::failed()
 {
     m_fault = m_connection.lastFault();
+    if (!m_connection.serverName().isEmpty())
+        m_serverName = m_connection.serverName();
     fail(m_connection.lastError());
     if (!m_connection.isOpen())
         watch();
@@ -155,6 +158,7 @@ database::RowStore::Read ServerNotesStore::readRows(bool apart, const database::
         for (int r = 0; done && r < rows.rowCount(); ++r)
             notes.append({rows.cell(r, 0).toLongLong(), rows.cell(r, 1), rows.cell(r, 2)});
         read.error = connection.lastError();
+        m_fault = connection.lastFault();
     } else {
         done = list(&notes);
         read.error = lastError();

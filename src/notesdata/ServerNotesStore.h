@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <atomic>
+
 class QSocketNotifier;
 class QTimer;
 
@@ -51,8 +53,9 @@ public:
     bool lastSavedNote(qint64 *note) override;
 
     ServerFault lastServerFault() const { return m_fault; }
+    ServerFault serverFault() const override { return m_fault; }
     // The server as a user knows it ("host/database").
-    QString serverName() const { return m_connection.serverName(); }
+    QString serverName() const override { return m_serverName; }
 
     // Makes a database ready for the notes: the table, the records kept as
     // notes, the notification of changes, and the role a user is granted to
@@ -93,7 +96,9 @@ private:
     QString m_connectionString;
     ServerConnection m_connection;
     std::chrono::milliseconds m_limit{10000};
-    ServerFault m_fault = ServerFault::None;
+    QString m_serverName;
+    // Set by a read on another thread too.
+    std::atomic<ServerFault> m_fault{ServerFault::None};
     bool m_live = false;
     qint64 m_othersChanges = 0;
     QSocketNotifier *m_notifier = nullptr;
