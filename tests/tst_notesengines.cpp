@@ -382,8 +382,10 @@ void TestNotesEngines::aStoppedServerHoldsNobodyLong()
 
     // The same edit again once the server answers: stored, and only once
     // whether or not the first attempt reached the table.
+    // (A connection broken a moment ago is tried again a second later.)
     store->setWaitLimit(std::chrono::milliseconds(10000));
-    QCOMPARE(store->update({id, "během", "zastavení"}, read).outcome, NotesStore::Update::Stored);
+    QTRY_COMPARE_WITH_TIMEOUT(store->update({id, "během", "zastavení"}, read).outcome, NotesStore::Update::Stored,
+                              5000);
     QList<Note> notes;
     QVERIFY(store->list(&notes));
     QCOMPARE(names(notes), QByteArrayList{"během"});

@@ -5,11 +5,15 @@
 #include "notesdata/ServerNotesStore.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <signal.h>
 
 using namespace zorvatel;
 using notesdata::Note;
@@ -28,6 +32,7 @@ private Q_SLOTS:
     void theWindowShowsAndWritesTheServersNotes();
     void aColleaguesChangeShowsWithinASecond();
     void anEditMeetsAColleaguesChange();
+    void aStoppedServerHoldsTheWindowOnlyMoments();
     void aServerItCannotUseLeavesTheWindowReadOnly_data();
     void aServerItCannotUseLeavesTheWindowReadOnly();
 
@@ -125,6 +130,45 @@ void TestNotesServer::anEditMeetsAColleaguesChange()
     QCOMPARE(notes.last().text, QByteArray("moje: volat ráno"));
     QCOMPARE(m_doubles->messageBoxes.shown.size(), 1);
     QVERIFY(m_doubles->messageBoxes.shown.first().text.contains(QStringLiteral("Ministerstvo (změněno jinde)")));
+}
+
+// The server stopped (SIGSTOP) while a note is edited: the move that would
+// store it gives up and says so, the edit stays, the window keeps
+// answering; the server back, the edit is stored. The longest time the
+// screen thread was held is printed.
+void TestNotesServer::aStoppedServerHoldsTheWindowOnlyMoments()
+{
+    const auto window = openWindow(m_server.connection());
+    QTRY_COMPARE(window->jumpList()->count(), 2);
+    QElapsedTimer beat;
+    qint64 longest = 0;
+    QTimer ticker;
+    ticker.setInterval(10);
+    connect(&ticker, &QTimer::timeout, this, [&] { longest = std::max(longest, beat.restart()); });
+    beat.start();
+    ticker.start();
+
+    m_server.signalAll(SIGSTOP);
+    QTest::keyClicks(window->textBox(), QStringLiteral("behem: "));
+    window->next();
+    QTest::qWait(3000); // the connection is tried again meanwhile
+    const qint64 stalled = longest;
+    m_server.signalAll(SIGCONT);
+    ticker.stop();
+    qInfo("the screen thread was held at most %lld ms while the server was stopped", stalled);
+
+    QCOMPARE(m_doubles->messageBoxes.shown.size(), 1);
+    const QString told = m_doubles->messageBoxes.shown.first().text;
+    // Stopped before or after the window's connection was made.
+    QVERIFY2(told.contains(QStringLiteral("se přerušilo")) || told.contains(QStringLiteral("neodpovídá")),
+             qPrintable(told));
+    QCOMPARE(window->nameBox()->text(), QStringLiteral("Ministerstvo"));
+    QCOMPARE(window->textBox()->toPlainText(), QStringLiteral("behem: volat ráno"));
+    // Back: the next move stores the edit, once.
+    QTRY_VERIFY_WITH_TIMEOUT((window->next(), window->nameBox()->text() == QStringLiteral("Banka")), 5000);
+    const QList<Note> notes = notesOnServer();
+    QCOMPARE(notes.size(), 2);
+    QCOMPARE(notes.first().text, QByteArray("behem: volat ráno"));
 }
 
 void TestNotesServer::aServerItCannotUseLeavesTheWindowReadOnly_data()

@@ -159,6 +159,10 @@ NotesWindow::NotesWindow(const platform::Services &services, QWidget *parent)
     // The office's notes: colleagues' changes show as they are made.
     if (auto *server = qobject_cast<notesdata::ServerNotesStore *>(m_store.get())) {
         setWindowTitle(texts::notesCaptionOnServer(server->serverName()));
+        // A server that stops answering holds the window no longer than
+        // this; what could not be stored stays on screen and is stored
+        // once it answers again.
+        server->setWaitLimit(std::chrono::milliseconds(450));
         server->setLive(true);
     }
     // Told after the write that caused it is over.

@@ -46,9 +46,15 @@ void NotesStore::clearError()
     m_failure = database::Failure::None;
 }
 
-bool NotesStore::transaction(const std::function<bool()> &work)
+void NotesStore::start()
 {
     clearError();
+    operationStarts();
+}
+
+bool NotesStore::transaction(const std::function<bool()> &work)
+{
+    start();
     if (!begin())
         return false;
     if (!work() || !commit()) {
@@ -60,14 +66,14 @@ bool NotesStore::transaction(const std::function<bool()> &work)
 
 bool NotesStore::list(QList<Note> *notes)
 {
-    clearError();
+    start();
     notes->clear();
     return selectAll(notes);
 }
 
 std::optional<Note> NotesStore::read(qint64 id)
 {
-    clearError();
+    start();
     std::optional<Note> note;
     if (!selectOne(id, &note))
         return std::nullopt;

@@ -146,6 +146,9 @@ protected:
 
     bool fail(const QString &why, database::Failure failure = database::Failure::Other);
     void clearError();
+    // Each call above begins here: its error cleared, the engine told.
+    void start();
+    virtual void operationStarts() { }
 
 private:
     // Runs a piece of work in one transaction: committed when it returns

@@ -70,15 +70,31 @@ bool ServerNotesStore::failed()
     if (!m_connection.serverName().isEmpty())
         m_serverName = m_connection.serverName();
     fail(m_connection.lastError());
-    if (!m_connection.isOpen())
+    if (!m_connection.isOpen()) {
+        m_brokenAt = std::chrono::steady_clock::now();
+        m_brokenFault = m_fault;
+        m_brokenError = m_connection.lastError();
         watch();
+    }
     return false;
+}
+
+void ServerNotesStore::operationStarts()
+{
+    m_deadline = std::chrono::steady_clock::now() + m_limit;
+}
+
+std::chrono::milliseconds ServerNotesStore::left() const
+{
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - std::chrono::steady_clock::now());
+    return std::max(left, std::chrono::milliseconds(1));
 }
 
 bool ServerNotesStore::connectNow()
 {
     m_fault = ServerFault::None;
-    clearError();
+    start();
     return ensureOpen();
 }
 
@@ -86,9 +102,15 @@ bool ServerNotesStore::ensureOpen()
 {
     if (m_connection.isOpen())
         return true;
-    if (!m_connection.open(m_connectionString, m_limit))
+    // Broken a moment ago: told at once rather than waited for again, so
+    // that one wait never follows another (the retry comes a second later).
+    if (std::chrono::steady_clock::now() - m_brokenAt < std::chrono::milliseconds(900)) {
+        m_fault = m_brokenFault;
+        return fail(m_brokenError);
+    }
+    if (!m_connection.open(m_connectionString, left()))
         return failed();
-    if (m_live && !m_connection.run(QStringLiteral("LISTEN zorvatel_poznamky"), m_limit))
+    if (m_live && !m_connection.run(QStringLiteral("LISTEN zorvatel_poznamky"), left()))
         return failed();
     watch();
     return true;
@@ -97,9 +119,13 @@ bool ServerNotesStore::ensureOpen()
 void ServerNotesStore::setLive(bool live)
 {
     m_live = live;
+    operationStarts();
     if (live && m_connection.isOpen())
-        m_connection.run(QStringLiteral("LISTEN zorvatel_poznamky"), m_limit);
+        m_connection.run(QStringLiteral("LISTEN zorvatel_poznamky"), left());
     watch();
+    // Listening from the first moment, not from the first retry.
+    if (live && !m_connection.isOpen())
+        QTimer::singleShot(0, this, &ServerNotesStore::reconnect);
 }
 
 void ServerNotesStore::watch()
@@ -137,6 +163,7 @@ void ServerNotesStore::notified()
 
 void ServerNotesStore::reconnect()
 {
+    operationStarts();
     if (m_connection.isOpen() || !ensureOpen())
         return;
     // What colleagues did while the connection was down went untold.
@@ -153,8 +180,12 @@ database::RowStore::Read ServerNotesStore::readRows(bool apart, const database::
     if (apart) {
         ServerConnection connection;
         ServerRows rows;
+        const auto deadline = std::chrono::steady_clock::now() + m_limit;
         done = connection.open(m_connectionString, m_limit)
-            && connection.run(QString::fromUtf8(selectAllSql), {}, &rows, m_limit);
+            && connection.run(QString::fromUtf8(selectAllSql), {}, &rows,
+                              std::max(std::chrono::milliseconds(1),
+                                       std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           deadline - std::chrono::steady_clock::now())));
         for (int r = 0; done && r < rows.rowCount(); ++r)
             notes.append({rows.cell(r, 0).toLongLong(), rows.cell(r, 1), rows.cell(r, 2)});
         read.error = connection.lastError();
@@ -186,7 +217,7 @@ bool ServerNotesStore::changeCount(qint64 *count) const
 
 bool ServerNotesStore::run(const char *sql, const QList<ServerValue> &values, ServerRows *rows)
 {
-    return m_connection.run(QString::fromUtf8(sql), values, rows, m_limit) || failed();
+    return m_connection.run(QString::fromUtf8(sql), values, rows, left()) || failed();
 }
 
 bool ServerNotesStore::selectNotes(const char *sql, const QList<ServerValue> &values, QList<Note> *notes)
@@ -214,7 +245,7 @@ bool ServerNotesStore::commit()
 void ServerNotesStore::rollBack()
 {
     if (m_connection.isOpen())
-        m_connection.run(QStringLiteral("ROLLBACK"), m_limit);
+        m_connection.run(QStringLiteral("ROLLBACK"), left());
 }
 
 bool ServerNotesStore::selectAll(QList<Note> *notes)
@@ -303,6 +334,7 @@ bool ServerNotesStore::keepSaved(const QString &directory, qint64 record, qint64
 bool ServerNotesStore::lastSavedNote(qint64 *note)
 {
     *note = 0;
+    start();
     ServerRows rows;
     if (!ensureOpen()
         || !run(R"(SELECT p."ID" FROM "ULOZENE_ZAZNAMY" z JOIN "POZNAMKY" p ON p."ID" = z."POZNAMKA"
@@ -319,7 +351,7 @@ bool ServerNotesStore::importNotes(const QList<Note> &notes, int *imported, int 
     *imported = 0;
     *alreadyThere = 0;
     m_fault = ServerFault::None;
-    clearError();
+    start();
     if (!begin())
         return false;
     // Two imports at once would each find the other's notes missing.

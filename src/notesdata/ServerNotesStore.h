@@ -33,8 +33,9 @@ public:
     explicit ServerNotesStore(const QString &connection, QObject *parent = nullptr);
     ~ServerNotesStore() override;
 
-    // How long one statement or connection attempt may take before the
-    // server is taken as gone.
+    // How long one call (a read, a write with its transaction, a
+    // connection made again) may wait for the server before it is taken as
+    // gone; a window keeps it short, so that it never stalls long.
     void setWaitLimit(std::chrono::milliseconds limit) { m_limit = limit; }
     // Connects now; false, with why, when it cannot.
     bool connectNow();
@@ -85,6 +86,9 @@ protected:
     bool overwriteRow(const Note &note) override;
 
 private:
+    void operationStarts() override;
+    // What is left of the call's time.
+    std::chrono::milliseconds left() const;
     bool ensureOpen();
     bool run(const char *sql, const QList<ServerValue> &values, ServerRows *rows = nullptr);
     bool failed();
@@ -96,6 +100,11 @@ private:
     QString m_connectionString;
     ServerConnection m_connection;
     std::chrono::milliseconds m_limit{10000};
+    std::chrono::steady_clock::time_point m_deadline;
+    // When the connection last broke, and why.
+    std::chrono::steady_clock::time_point m_brokenAt;
+    ServerFault m_brokenFault = ServerFault::None;
+    QString m_brokenError;
     QString m_serverName;
     // Set by a read on another thread too.
     std::atomic<ServerFault> m_fault{ServerFault::None};
