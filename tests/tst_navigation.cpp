@@ -1036,8 +1036,9 @@ void TestNavigation::backupWindowCopiesAndRestoresTheNotes()
     m_services->clock.time = QTime(11, 30);
     backup->findChild<QPushButton *>(QStringLiteral("cmdObnovit"))->click();
     QCOMPARE(m_services->messageBoxes.shown.last().text,
-             QStringLiteral("Obnovit poznámky ze zálohy z 24. 12. 1999 10:30:00? Současné poznámky se předtím "
-                            "uloží jako zvláštní záloha."));
+             QStringLiteral("Obnovit poznámky ze zálohy z 24. 12. 1999 10:30:00? Z poznámek uložených nyní "
+                            "obnovení změní nebo odstraní 1 poznámku. Současné poznámky se předtím uloží jako "
+                            "zvláštní záloha."));
     QCOMPARE(notesIn(path), QStringList{QStringLiteral("Porada|v úterý")});
     QCOMPARE(notes->nameBox()->text(), QStringLiteral("Porada"));
     const QString kept = QDir(folder).filePath(QStringLiteral("zorpoz-pred-obnovou-1999-12-24-113000.mdb"));

@@ -5,6 +5,7 @@
 #include "database/RecordTable.h"
 #include "notes/NotePrintout.h"
 #include "notes/NotesWindow.h"
+#include "notesdata/FileNotesStore.h"
 #include "notesdata/NotesBackup.h"
 #include "platform/PagePrinter.h"
 #include "platform/Twips.h"
@@ -1021,8 +1022,9 @@ void TestNotes::aNoteShownIsTheNoteStored()
 void TestNotes::aRestoreNeverHandsOutAnIdTwice()
 {
     const QString folder = m_dir->filePath(QStringLiteral("zálohy"));
+    zorvatel::notesdata::FileNotesStore file(m_path);
     const QString copy =
-        zorvatel::notesdata::NotesBackup(m_path).backUp(folder, QDateTime(QDate(2026, 12, 1), QTime(8, 0)));
+        zorvatel::notesdata::NotesBackup(file).backUp(folder, QDateTime(QDate(2026, 12, 1), QTime(8, 0)));
     QVERIFY(!copy.isEmpty());
     NotesWindow &a = open();
     a.add();
@@ -1034,7 +1036,7 @@ void TestNotes::aRestoreNeverHandsOutAnIdTwice()
     b.jumpTo(3);
     QCOMPARE(b.nameBox()->text(), QStringLiteral("Čtvrtá"));
 
-    QVERIFY(!zorvatel::notesdata::NotesBackup(m_path)
+    QVERIFY(!zorvatel::notesdata::NotesBackup(file)
                  .restore(copy, folder, QDateTime(QDate(2026, 12, 1), QTime(9, 0)))
                  .isEmpty());
     QCOMPARE(notesInFile(m_path).size(), 3);

@@ -2,9 +2,11 @@
 #include "StoreFixtures.h"
 
 #include "notesdata/FileNotesStore.h"
+#include "notesdata/NotesBackup.h"
 #include "notesdata/SavedRecords.h"
 #include "notesdata/ServerNotesStore.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -49,6 +51,8 @@ private Q_SLOTS:
     void aRemovalOverwritesNothingItDidNotRead();
     void idsAreNeverGivenTwice_data() { engines(); }
     void idsAreNeverGivenTwice();
+    void aCopyPutBackReplacesWhatItSaid_data() { engines(); }
+    void aCopyPutBackReplacesWhatItSaid();
     void aRecordKeptAsANoteKeepsTheUsersWords_data() { engines(); }
     void aRecordKeptAsANoteKeepsTheUsersWords();
 
@@ -322,6 +326,49 @@ void TestNotesEngines::aRecordKeptAsANoteKeepsTheUsersWords()
     qint64 fresh = 0;
     QCOMPARE(saved.save(record("05-01-2026\r\nKód : 0300"), &fresh), SavedRecords::Outcome::Added);
     QVERIFY(fresh > again);
+}
+
+void TestNotesEngines::aCopyPutBackReplacesWhatItSaid()
+{
+    QFETCH(bool, server);
+    m_onServer = server;
+    const std::unique_ptr<NotesStore> store = open();
+    const qint64 a = store->insert({0, "a", "první"});
+    const qint64 b = store->insert({0, "b", QByteArray("\xff druhá", 9)});
+    QList<Note> before;
+    QVERIFY(store->list(&before));
+    const QString folder = m_dir->filePath(QStringLiteral("zálohy"));
+    NotesBackup backup(*store);
+    const QString copy = backup.backUp(folder, QDateTime(QDate(2026, 12, 1), QTime(8, 0)));
+    QVERIFY2(!copy.isEmpty(), qPrintable(backup.lastError()));
+    // The copy is a notes file holding the notes as they were, IDs and all.
+    QList<Note> copied;
+    QVERIFY(FileNotesStore(copy).list(&copied));
+    QCOMPARE(copied, before);
+
+    // Meanwhile a colleague changes one note and adds another.
+    const std::unique_ptr<NotesStore> colleague = open();
+    QCOMPARE(colleague->update({b, "b", "změněná"}, before.at(1)).outcome, NotesStore::Update::Stored);
+    const qint64 c = colleague->insert({0, "c", "třetí"});
+    QVERIFY(c > b);
+    int replaced = -1;
+    QVERIFY(backup.replacedBy(copy, &replaced));
+    QCOMPARE(replaced, 2);
+
+    const QString kept = backup.restore(copy, folder, QDateTime(QDate(2026, 12, 1), QTime(9, 0)));
+    QVERIFY2(!kept.isEmpty(), qPrintable(backup.lastError()));
+    QList<Note> now;
+    QVERIFY(colleague->list(&now));
+    QCOMPARE(now, before);
+    // What it replaced is a copy of its own, listed with the others.
+    QList<Note> replacedNotes;
+    QVERIFY(FileNotesStore(kept).list(&replacedNotes));
+    QCOMPARE(names(replacedNotes), (QByteArrayList{"a", "b", "c"}));
+    QVERIFY(NotesBackup::keptBeforeRestore(kept));
+    QCOMPARE(NotesBackup::copies(folder).size(), 2);
+    // No ID is given twice: not a's, b's or c's.
+    QVERIFY(colleague->insert({0, "d", ""}) > c);
+    QVERIFY(a < b);
 }
 
 void TestNotesEngines::colleaguesChangesAreToldLive()

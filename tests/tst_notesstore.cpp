@@ -193,7 +193,8 @@ void TestNotesStore::aBackupIsConsistentWhileAnotherProgramWrites()
     QVERIFY(other->run(QStringLiteral("BEGIN IMMEDIATE; INSERT INTO POZNAMKY (NAZEV, TEXT) VALUES ('rozepsáno', '')"),
                        &error));
 
-    NotesBackup backup(m_path);
+    FileNotesStore notes(m_path);
+    NotesBackup backup(notes);
     const QString copy = backup.backUp(m_folder, QDateTime(QDate(2026, 12, 13), QTime(9, 30)));
     QVERIFY2(!copy.isEmpty(), qPrintable(backup.lastError()));
     QVERIFY(other->run(QStringLiteral("COMMIT"), &error));
@@ -207,7 +208,8 @@ void TestNotesStore::aBackupIsConsistentWhileAnotherProgramWrites()
 
 void TestNotesStore::onlyTheTenNewestCopiesAreKept()
 {
-    NotesBackup backup(m_path);
+    FileNotesStore notes(m_path);
+    NotesBackup backup(notes);
     const QDateTime start(QDate(2026, 1, 1), QTime(8, 0));
     QStringList made;
     for (int i = 0; i < 10; ++i)
@@ -257,7 +259,8 @@ void TestNotesStore::aCopyCutShortLeavesNothingBehind()
     QFile again(part);
     QVERIFY(again.open(QIODevice::WriteOnly));
     again.close();
-    NotesBackup backup(m_path);
+    FileNotesStore notes(m_path);
+    NotesBackup backup(notes);
     QVERIFY(!backup.backUp(m_folder, QDateTime(QDate(2026, 12, 2), QTime(8, 0))).isEmpty());
     QVERIFY(!QFile::exists(part));
     QStringList left = QDir(m_folder).entryList(QDir::Files);
@@ -267,7 +270,8 @@ void TestNotesStore::aCopyCutShortLeavesNothingBehind()
 
 void TestNotesStore::restoreBringsBackACopyAndKeepsTheReplacedNotes()
 {
-    NotesBackup backup(m_path);
+    FileNotesStore notes(m_path);
+    NotesBackup backup(notes);
     const QString copy = backup.backUp(m_folder, QDateTime(QDate(2026, 12, 1), QTime(8, 0)));
     QVERIFY(
         zorvatel::testing::runSql(m_path,
@@ -326,7 +330,8 @@ void TestNotesStore::restoreTakesOnlyANotesFile()
         }
     }
     const QStringList before = zorvatel::testing::notesInFile(m_path);
-    NotesBackup backup(m_path);
+    FileNotesStore notes(m_path);
+    NotesBackup backup(notes);
     QVERIFY(backup.restore(copy, m_folder, QDateTime(QDate(2026, 12, 13), QTime(9, 0))).isEmpty());
     QVERIFY(backup.notNotes());
     QCOMPARE(zorvatel::testing::notesInFile(m_path), before);

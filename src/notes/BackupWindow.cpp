@@ -4,6 +4,8 @@
 #include "notes/NotesTexts.h"
 #include "notes/NotesWindow.h"
 #include "notesdata/NotesBackup.h"
+#include "notesdata/NotesPlace.h"
+#include "notesdata/NotesStore.h"
 #include "platform/Clock.h"
 #include "platform/FolderChooser.h"
 #include "platform/Fonts.h"
@@ -105,9 +107,9 @@ QString BackupWindow::folder() const
     return m_services.settings ? m_services.settings->value(folderSetting) : QString();
 }
 
-QString BackupWindow::notesPath() const
+std::shared_ptr<notesdata::NotesStore> BackupWindow::openStore() const
 {
-    return database::notesDatabasePath(m_services.notesFolder);
+    return notesdata::openNotesStore(m_services.notesFolder, m_services.notesServer);
 }
 
 void BackupWindow::showFolder()
@@ -164,7 +166,8 @@ void BackupWindow::backUp()
     if (target.isEmpty() || !m_services.clock)
         return;
     Q_EMIT aboutToCopy();
-    notesdata::NotesBackup backup(notesPath());
+    const std::shared_ptr<notesdata::NotesStore> store = openStore();
+    notesdata::NotesBackup backup(*store);
     const QString copy = backup.backUp(target, m_services.clock->now());
     if (copy.isEmpty()) {
         tellFailed(texts::backupFailed, backup);
@@ -182,22 +185,33 @@ void BackupWindow::restoreSelected()
         return;
     const QString copy = item->data(Qt::UserRole).toString();
     const QString taken = item->text();
-    const platform::MessageAnswer answer =
-        m_services.messageBoxes->show(this,
-                                      {texts::restoreQuestion(taken), texts::backupCaption,
-                                       platform::MessageIcon::Question, platform::MessageButtons::OkCancel});
-    if (answer != platform::MessageAnswer::Ok)
-        return;
+    // What is typed in the notes window is stored first, so that the count
+    // below is of what is stored.
     Q_EMIT aboutToCopy();
-    notesdata::NotesBackup backup(notesPath());
-    const QString kept = backup.restore(copy, folder(), m_services.clock->now());
-    if (kept.isEmpty()) {
+    const std::shared_ptr<notesdata::NotesStore> store = openStore();
+    notesdata::NotesBackup backup(*store);
+    const auto refuse = [&] {
         if (backup.notNotes())
             m_services.messageBoxes->show(this,
                                           {texts::notANotesCopy(QFileInfo(copy).fileName()), texts::backupCaption,
                                            platform::MessageIcon::Exclamation, platform::MessageButtons::Ok});
         else
             tellFailed(texts::restoreFailed, backup);
+    };
+    int replaced = 0;
+    if (!backup.replacedBy(copy, &replaced)) {
+        refuse();
+        return;
+    }
+    const platform::MessageAnswer answer = m_services.messageBoxes->show(
+        this,
+        {texts::restoreQuestion(taken, replaced, !store->serverName().isEmpty()), texts::backupCaption,
+         platform::MessageIcon::Question, platform::MessageButtons::OkCancel});
+    if (answer != platform::MessageAnswer::Ok)
+        return;
+    const QString kept = backup.restore(copy, folder(), m_services.clock->now());
+    if (kept.isEmpty()) {
+        refuse();
         return;
     }
     showFolder(); // the copy kept before is listed with the others

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -11,8 +13,9 @@ namespace zorvatel::platform {
 struct Services;
 }
 namespace zorvatel::notesdata {
+class NotesStore;
 class NotesBackup;
-}
+} // namespace zorvatel::notesdata
 
 namespace zorvatel::notes {
 
@@ -44,7 +47,8 @@ Q_SIGNALS:
     void restored();
 
 private:
-    QString notesPath() const;
+    // The notes the copies are of: the user's own file or the server's.
+    std::shared_ptr<notesdata::NotesStore> openStore() const;
     void showFolder();
     void tell(const QString &text);
     // The message that a copy could not be taken or put back, and why.

@@ -102,11 +102,26 @@ inline QString backedUp(const QString &file)
 {
     return QStringLiteral("Záloha je uložena v souboru %1.").arg(file);
 }
-inline QString restoreQuestion(const QString &taken)
+// What a restore would do to the notes there are now: "změní nebo odstraní
+// 1 poznámku / 3 poznámky / 5 poznámek", or nothing.
+inline QString replacedNotes(int count)
 {
-    return QStringLiteral("Obnovit poznámky ze zálohy z %1? Současné poznámky se předtím uloží jako zvláštní "
-                          "záloha.")
-        .arg(taken);
+    if (count == 0)
+        return QStringLiteral("nezmění ani neodstraní žádnou");
+    const int last = count % 10;
+    const bool few = last >= 2 && last <= 4 && (count % 100 < 12 || count % 100 > 14);
+    return QStringLiteral("změní nebo odstraní %1 %2")
+        .arg(count)
+        .arg(count == 1 ? QStringLiteral("poznámku")
+                 : few  ? QStringLiteral("poznámky")
+                        : QStringLiteral("poznámek"));
+}
+// `replaced`: the notes there are now that the copy would change or remove.
+inline QString restoreQuestion(const QString &taken, int replaced, bool onServer)
+{
+    return QStringLiteral("Obnovit poznámky ze zálohy z %1? Z poznámek uložených nyní%2 obnovení %3. Současné "
+                          "poznámky se předtím uloží jako zvláštní záloha.")
+        .arg(taken, onServer ? QStringLiteral(" na serveru kanceláře") : QString(), replacedNotes(replaced));
 }
 inline const QString restoreFailed = QStringLiteral("Zálohu se nepodařilo obnovit: ");
 // %1: the copy's file name.

@@ -216,4 +216,54 @@ bool FileNotesStore::lastSavedNote(qint64 *note)
     return true;
 }
 
+bool FileNotesStore::copyTo(const QString &path)
+{
+    clearError();
+    return open() && (m_db->backupTo(path, &m_lastText) || failed());
+}
+
+qint64 FileNotesStore::highestNoteId()
+{
+    QString ignored;
+    const auto rows =
+        m_db->query(NotesSchema::sql("SELECT MAX(IFNULL((SELECT MAX({id}) FROM {notes}), 0), "
+                                     "IFNULL((SELECT seq FROM sqlite_sequence WHERE name = '{notes}'), 0))"),
+                    &ignored);
+    if (rows && rows->rowCount() > 0)
+        return rows->text(0, 0).toLongLong();
+    // A file without the sequence table: its IDs alone.
+    const auto ids = m_db->query(NotesSchema::sql("SELECT IFNULL(MAX({id}), 0) FROM {notes}"), &ignored);
+    return ids && ids->rowCount() > 0 ? ids->text(0, 0).toLongLong() : 0;
+}
+
+void FileNotesStore::keepIdsAbove(qint64 highest)
+{
+    // The copy's counter is older than the notes it replaced: it goes on
+    // from the highest ID the replaced notes had handed out, so no ID is
+    // given twice (another copy of the program may still show a note of
+    // it). A file whose table hands out no IDs of its own has no counter.
+    QString ignored;
+    if (!m_db->execute(NotesSchema::sql("UPDATE sqlite_sequence SET seq = MAX(seq, ?) WHERE name = '{notes}'"),
+                       {highest}, nullptr, &ignored))
+        return;
+    if (m_db->changes() == 0)
+        m_db->execute(NotesSchema::sql("INSERT INTO sqlite_sequence (name, seq) SELECT '{notes}', ? WHERE EXISTS "
+                                       "(SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = '{notes}' "
+                                       "AND sql LIKE '%AUTOINCREMENT%')"),
+                      {highest}, nullptr, &ignored);
+}
+
+bool FileNotesStore::replaceWith(const QString &copyPath)
+{
+    clearError();
+    if (!open())
+        return false;
+    const qint64 highest = highestNoteId();
+    if (!m_db->restoreFrom(copyPath, &m_lastText))
+        return failed();
+    keepIdsAbove(highest);
+    Q_EMIT changed();
+    return true;
+}
+
 } // namespace zorvatel::notesdata

@@ -33,6 +33,9 @@ public:
                    const QByteArray &text) override;
     bool lastSavedNote(qint64 *note) override;
 
+    bool copyTo(const QString &path) override;
+    bool replaceWith(const QString &copyPath) override;
+
 protected:
     bool begin() override;
     bool commit() override;
@@ -54,6 +57,10 @@ private:
     bool select(const QString &sql, const QVariantList &values, QList<Note> *notes);
     // The saved-records table, with the columns older versions lacked.
     bool prepareSavedTable();
+    // The highest ID the table holds or has ever handed out, and the
+    // counter kept above it.
+    qint64 highestNoteId();
+    void keepIdsAbove(qint64 highest);
 
     QString m_path;
     mutable std::shared_ptr<database::Database> m_db; // the store's writer

@@ -2,7 +2,9 @@
 
 #include "database/FileLocations.h"
 #include "database/RecordTable.h"
+#include "notesdata/FileNotesStore.h"
 #include "notesdata/NotesSchema.h"
+#include "notesdata/NotesStore.h"
 
 #include <sqlite3.h>
 
@@ -86,9 +88,16 @@ void keepNewest(const QString &folder, const QRegularExpression &name)
 
 } // namespace
 
-NotesBackup::NotesBackup(const QString &notesPath)
-    : NotesFile(notesPath)
+NotesBackup::NotesBackup(NotesStore &store)
+    : m_store(store)
 {
+}
+
+bool NotesBackup::storeFailed()
+{
+    m_error = m_store.lastError();
+    m_failure = m_store.lastFailure();
+    return false;
 }
 
 void NotesBackup::removeLeftovers(const QString &folder)
@@ -108,10 +117,10 @@ void NotesBackup::removeLeftovers(const QString &folder)
 QString NotesBackup::copyInto(const QString &folder, const QString &prefix, const QDateTime &now)
 {
     removeLeftovers(folder);
-    if (!open())
-        return {};
+    m_error.clear();
+    m_failure = database::Failure::None;
     if (!QDir().mkpath(folder)) {
-        m_errorCode = SQLITE_CANTOPEN;
+        m_failure = database::Failure::Missing;
         m_error = QStringLiteral("cannot make the folder %1").arg(folder);
         return {};
     }
@@ -119,8 +128,8 @@ QString NotesBackup::copyInto(const QString &folder, const QString &prefix, cons
     QString path = QDir(folder).filePath(stamp + QStringLiteral(".mdb"));
     for (int n = 1; QFileInfo::exists(path); ++n)
         path = QDir(folder).filePath(stamp + QStringLiteral("-%1.mdb").arg(n));
-    if (!m_db->backupTo(path, &m_error)) {
-        m_errorCode = m_db->lastErrorCode();
+    if (!m_store.copyTo(path)) {
+        storeFailed();
         return {};
     }
     return path;
@@ -134,52 +143,22 @@ QString NotesBackup::backUp(const QString &folder, const QDateTime &now)
     return path;
 }
 
-qint64 NotesBackup::highestNoteId()
-{
-    // The highest ID the table holds or has ever handed out.
-    QString ignored;
-    const auto rows =
-        m_db->query(NotesSchema::sql("SELECT MAX(IFNULL((SELECT MAX({id}) FROM {notes}), 0), "
-                                     "IFNULL((SELECT seq FROM sqlite_sequence WHERE name = '{notes}'), 0))"),
-                    &ignored);
-    if (rows && rows->rowCount() > 0)
-        return rows->text(0, 0).toLongLong();
-    // A file without the sequence table: its IDs alone.
-    const auto ids = m_db->query(NotesSchema::sql("SELECT IFNULL(MAX({id}), 0) FROM {notes}"), &ignored);
-    return ids && ids->rowCount() > 0 ? ids->text(0, 0).toLongLong() : 0;
-}
-
-void NotesBackup::keepIdsAbove(qint64 highest)
-{
-    // The copy's counter is older than the notes it replaced: it goes on
-    // from the highest ID the replaced notes had handed out, so no ID is
-    // given twice (another copy of the program may still show a note of
-    // it). A file whose table hands out no IDs of its own has no counter.
-    QString ignored;
-    if (!m_db->execute(NotesSchema::sql("UPDATE sqlite_sequence SET seq = MAX(seq, ?) WHERE name = '{notes}'"),
-                       {highest}, nullptr, &ignored))
-        return;
-    if (m_db->changes() == 0)
-        m_db->execute(NotesSchema::sql("INSERT INTO sqlite_sequence (name, seq) SELECT '{notes}', ? WHERE EXISTS "
-                                       "(SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = '{notes}' "
-                                       "AND sql LIKE '%AUTOINCREMENT%')"),
-                      {highest}, nullptr, &ignored);
-}
-
 bool NotesBackup::holdsNotes(const QString &path)
 {
     m_notNotes = false;
-    const auto copy =
-        database::Database::open(path, database::Database::Options().ownConnection(), &m_error, &m_errorCode);
-    if (!copy)
+    int code = 0;
+    const auto copy = database::Database::open(path, database::Database::Options().ownConnection(), &m_error, &code);
+    if (!copy) {
+        m_failure = database::failureOf(code, m_error);
         return false;
+    }
     const auto columns = copy->query(NotesSchema::sql("SELECT name FROM pragma_table_info('{notes}')"), &m_error);
     const auto check = columns ? copy->query(QStringLiteral("PRAGMA quick_check"), &m_error) : nullptr;
     if (!check) {
-        m_errorCode = copy->lastErrorCode();
+        code = copy->lastErrorCode();
+        m_failure = database::failureOf(code, m_error);
         // Not a database, or one whose pages are damaged or missing.
-        m_notNotes = database::failureOf(m_errorCode, m_error) == database::Failure::NotADatabase
-            || (m_errorCode & 0xFF) == SQLITE_CORRUPT;
+        m_notNotes = m_failure == database::Failure::NotADatabase || (code & 0xFF) == SQLITE_CORRUPT;
         return false;
     }
     QStringList names;
@@ -201,14 +180,38 @@ QString NotesBackup::restore(const QString &copy, const QString &folder, const Q
     const QString keptCopy = copyInto(folder, keptPrefix(), now);
     if (keptCopy.isEmpty())
         return {};
-    const qint64 highest = highestNoteId();
-    if (!m_db->restoreFrom(copy, &m_error)) {
-        m_errorCode = m_db->lastErrorCode();
+    if (!m_store.replaceWith(copy)) {
+        storeFailed();
         return {};
     }
-    keepIdsAbove(highest);
     keepNewest(folder, keptName());
     return keptCopy;
+}
+
+bool NotesBackup::replacedBy(const QString &copy, int *replaced)
+{
+    *replaced = 0;
+    if (!holdsNotes(copy))
+        return false;
+    FileNotesStore copied(copy);
+    QList<Note> from;
+    QList<Note> now;
+    if (!copied.list(&from)) {
+        m_error = copied.lastError();
+        m_failure = copied.lastFailure();
+        return false;
+    }
+    if (!m_store.list(&now))
+        return storeFailed();
+    // Both in ID order: a note is kept only where the copy holds it alike.
+    auto there = from.cbegin();
+    for (const Note &note : std::as_const(now)) {
+        while (there != from.cend() && there->id < note.id)
+            ++there;
+        if (there == from.cend() || *there != note)
+            ++*replaced;
+    }
+    return true;
 }
 
 QStringList NotesBackup::copies(const QString &folder)

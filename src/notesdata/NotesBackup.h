@@ -1,6 +1,6 @@
 #pragma once
 
-#include "notesdata/NotesFile.h"
+#include "database/Database.h"
 
 #include <QDateTime>
 #include <QString>
@@ -8,19 +8,25 @@
 
 namespace zorvatel::notesdata {
 
-// Copies of the notes file in a folder of the user's: taken while the
-// program runs (SQLite's online backup, so each is one consistent state),
-// named by the date and time they were taken, the ten newest kept. A copy
-// put back replaces the notes' content; the content it replaces is kept as
-// a copy of its own first. IDs handed out before a copy is put back are
-// not handed out again after it.
-class NotesBackup : public NotesFile
+class NotesStore;
+
+// Copies of the notes in a folder of the user's, as notes files: taken
+// while the program runs (each one consistent state, whether the notes are
+// the user's own file or the office's server), named by the date and time
+// they were taken, the ten newest kept. A copy put back replaces the notes'
+// content; the content it replaces is kept as a copy of its own first. IDs
+// handed out before a copy is put back are not handed out again after it.
+class NotesBackup
 {
 public:
     static constexpr int kept = 10;
 
-    explicit NotesBackup(const QString &notesPath);
+    explicit NotesBackup(NotesStore &store);
     Q_DISABLE_COPY_MOVE(NotesBackup)
+
+    // Why the last call failed.
+    QString lastError() const { return m_error; }
+    database::Failure lastFailure() const { return m_failure; }
 
     // Takes a copy into the folder and removes all but the newest ten;
     // returns the copy's path, empty on failure.
@@ -32,6 +38,10 @@ public:
     // anything is touched: notNotes() then tells so.
     QString restore(const QString &copy, const QString &folder, const QDateTime &now);
     bool notNotes() const { return m_notNotes; }
+    // How many of the notes there are now putting the copy back would
+    // change or remove; false, with why, when the copy or the notes cannot
+    // be read (notNotes() tells a file that is no whole notes file).
+    bool replacedBy(const QString &copy, int *replaced);
 
     // Removes what a copy cut short (the program killed, the disk full)
     // left in the folder: its unfinished file and that file's journal.
@@ -48,10 +58,12 @@ public:
 private:
     // Whether a file holds a whole notes table; false, with why, otherwise.
     bool holdsNotes(const QString &path);
-    qint64 highestNoteId();
-    void keepIdsAbove(qint64 highest);
     QString copyInto(const QString &folder, const QString &prefix, const QDateTime &now);
+    bool storeFailed();
 
+    NotesStore &m_store;
+    QString m_error;
+    database::Failure m_failure = database::Failure::None;
     bool m_notNotes = false;
 };
 

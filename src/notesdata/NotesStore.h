@@ -101,6 +101,14 @@ public:
     // The note of the record kept last that still exists; 0 when none.
     virtual bool lastSavedNote(qint64 *note) = 0;
 
+    // Copies of the notes (see NotesBackup): a consistent copy of all the
+    // notes in a new notes file at `path`, which appears under its name only
+    // once whole; and the notes of such a file put in place of all the
+    // notes, in one step, the IDs given afterwards above every ID given
+    // before.
+    virtual bool copyTo(const QString &path) = 0;
+    virtual bool replaceWith(const QString &copyPath) = 0;
+
     // What an edit kept beside a note changed elsewhere adds to its name,
     // once.
     void setChangedElsewhereSuffix(const QByteArray &suffix) { m_suffix = suffix; }
@@ -149,12 +157,11 @@ protected:
     // Each call above begins here: its error cleared, the engine told.
     void start();
     virtual void operationStarts() { }
-
-private:
     // Runs a piece of work in one transaction: committed when it returns
     // true, rolled back otherwise.
     bool transaction(const std::function<bool()> &work);
 
+private:
     QByteArray m_suffix;
     QString m_error;
     database::Failure m_failure = database::Failure::None;

@@ -53,6 +53,11 @@ public:
                    const QByteArray &text) override;
     bool lastSavedNote(qint64 *note) override;
 
+    // A copy is a notes file like the user's own: the notes with their
+    // IDs, its counter at the server's.
+    bool copyTo(const QString &path) override;
+    bool replaceWith(const QString &copyPath) override;
+
     ServerFault lastServerFault() const { return m_fault; }
     ServerFault serverFault() const override { return m_fault; }
     // The server as a user knows it ("host/database").

@@ -161,7 +161,9 @@ bool PostgresServer::stop()
 
 bool PostgresServer::kill()
 {
-    m_server.kill();
+    // All of it at once, as when its machine goes down: no backend goes on
+    // answering a connection it had.
+    signalAll(SIGKILL);
     return m_server.waitForFinished(10000);
 }
 
@@ -185,8 +187,9 @@ void PostgresServer::signalAll(int signal)
     const qint64 main = m_server.processId();
     if (main <= 0)
         return;
-    ::kill(pid_t(main), signal);
-    // Its backends are its children.
+    // Its backends are its children: found first, for once it is gone they
+    // are no longer its.
+    QList<pid_t> all{pid_t(main)};
     for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
         QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
         if (entry.toLongLong() <= 0 || !stat.open(QIODevice::ReadOnly))
@@ -194,8 +197,10 @@ void PostgresServer::signalAll(int signal)
         const QByteArray line = stat.readAll();
         const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
         if (fields.size() > 1 && fields.at(1).toLongLong() == main)
-            ::kill(pid_t(entry.toLongLong()), signal);
+            all << pid_t(entry.toLongLong());
     }
+    for (const pid_t process : std::as_const(all))
+        ::kill(process, signal);
 }
 
 QString PostgresServer::connection(const QString &role) const

@@ -24,8 +24,8 @@ public:
     // Makes the cluster and a database "poznamky", starts the server and
     // waits until it answers; false with error() when not.
     bool start();
-    // Stops it (a fast shutdown), or kills it outright, and starts it again
-    // on the same folder and port.
+    // Stops it (a fast shutdown), or kills it and its backends outright,
+    // and starts it again on the same folder and port.
     bool stop();
     bool kill();
     bool restart();
