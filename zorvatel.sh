@@ -33,7 +33,7 @@ packages=(
     openbox weston xwayland x11-utils
     # An office's shared notes: the client library, and a server of its own
     # for each test that needs one.
-    libpq-dev postgresql
+    libpq-dev postgresql openssl
 )
 
 missing=()

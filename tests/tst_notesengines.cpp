@@ -62,6 +62,7 @@ private Q_SLOTS:
     void aKilledServerIsConnectedAgain();
     void aRoleWithoutRightsWritesNothing();
     void aWrongPasswordIsRefused();
+    void aServersCertificateIsCheckedAgainstItsName();
     void preparingAgainChangesNothingAndAnotherShapeIsRefused();
     void aUsersFileIsBroughtOntoTheServerOnce();
 
@@ -481,6 +482,26 @@ void TestNotesEngines::aWrongPasswordIsRefused()
     QVERIFY(!store->list(&notes));
     QCOMPARE(store->lastServerFault(), ServerFault::Refused);
     QVERIFY(store->lastError().contains(QLatin1String("alice")));
+}
+
+void TestNotesEngines::aServersCertificateIsCheckedAgainstItsName()
+{
+    const QString ca = m_server.enableTls();
+    QVERIFY2(!ca.isEmpty(), qPrintable(m_server.error()));
+    QVERIFY(m_server.sql({QStringLiteral("DROP ROLE IF EXISTS alice"),
+                          QStringLiteral("CREATE ROLE alice LOGIN PASSWORD 'správné'"),
+                          QStringLiteral("GRANT zorvatel_poznamky TO alice")}));
+    const QString tls = QStringLiteral("password=správné sslmode=verify-full sslrootcert=") + ca;
+    // The name the certificate is for: in, encrypted.
+    const QString good = m_server.tcpConnection(QStringLiteral("alice"), tls)
+                             .replace(QStringLiteral("host=127.0.0.1"), QStringLiteral("host=localhost"));
+    QTRY_VERIFY_WITH_TIMEOUT(openServer(good)->insert({0, "šifrovaně", "přes TLS"}) > 0, 5000);
+    // The same server under another name: refused, and told why.
+    const std::unique_ptr<ServerNotesStore> wrong = openServer(m_server.tcpConnection(QStringLiteral("alice"), tls));
+    QList<Note> notes;
+    QVERIFY(!wrong->list(&notes));
+    QCOMPARE(wrong->lastServerFault(), ServerFault::Untrusted);
+    QVERIFY2(wrong->lastError().contains(QLatin1String("does not match host name")), qPrintable(wrong->lastError()));
 }
 
 void TestNotesEngines::preparingAgainChangesNothingAndAnotherShapeIsRefused()

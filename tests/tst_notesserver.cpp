@@ -33,6 +33,7 @@ private Q_SLOTS:
     void aColleaguesChangeShowsWithinASecond();
     void anEditMeetsAColleaguesChange();
     void aStoppedServerHoldsTheWindowOnlyMoments();
+    void aKilledServerIsFollowedAgainOnceBack();
     void aServerItCannotUseLeavesTheWindowReadOnly_data();
     void aServerItCannotUseLeavesTheWindowReadOnly();
 
@@ -44,6 +45,7 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<testing::TestServices> m_doubles;
     std::unique_ptr<ServerNotesStore> m_colleague;
+    QString m_ca; // the test's own certificate authority
 };
 
 void TestNotesServer::initTestCase()
@@ -52,6 +54,8 @@ void TestNotesServer::initTestCase()
     QStringList report;
     QString error;
     QVERIFY2(ServerNotesStore::prepareServer(m_server.connection(), &report, &error), qPrintable(error));
+    m_ca = m_server.enableTls();
+    QVERIFY2(!m_ca.isEmpty(), qPrintable(m_server.error()));
 }
 
 void TestNotesServer::init()
@@ -171,6 +175,27 @@ void TestNotesServer::aStoppedServerHoldsTheWindowOnlyMoments()
     QCOMPARE(notes.first().text, QByteArray("behem: volat ráno"));
 }
 
+// The server killed outright during an edit and started again: the edit
+// is stored once it is back, and colleagues' changes show again without
+// the window being touched.
+void TestNotesServer::aKilledServerIsFollowedAgainOnceBack()
+{
+    const auto window = openWindow(m_server.connection());
+    QTRY_COMPARE(window->jumpList()->count(), 2);
+    QTest::keyClicks(window->textBox(), QStringLiteral("po padu: "));
+    QVERIFY(m_server.kill());
+    window->next();
+    QCOMPARE(window->nameBox()->text(), QStringLiteral("Ministerstvo"));
+    QVERIFY2(m_server.restart(), qPrintable(m_server.error()));
+    QTRY_VERIFY_WITH_TIMEOUT((window->next(), window->nameBox()->text() == QStringLiteral("Banka")), 5000);
+    QCOMPARE(notesOnServer().first().text, QByteArray("po padu: volat ráno"));
+
+    ServerNotesStore colleague(m_server.connection());
+    const Note second = notesOnServer().at(1);
+    QCOMPARE(colleague.update({second.id, second.name, "znovu živé"}, second).outcome, NotesStore::Update::Stored);
+    QTRY_COMPARE_WITH_TIMEOUT(window->textBox()->toPlainText(), QStringLiteral("znovu živé"), 3000);
+}
+
 void TestNotesServer::aServerItCannotUseLeavesTheWindowReadOnly_data()
 {
     QTest::addColumn<QString>("role");   // made before the window opens; empty: none
@@ -182,6 +207,12 @@ void TestNotesServer::aServerItCannotUseLeavesTheWindowReadOnly_data()
                                       << QStringLiteral(
                                              "host=127.0.0.1 port=%1 dbname=poznamky user=alice password=špatné")
                                       << QStringLiteral("nepřijal přihlášení");
+    QTest::newRow("a certificate for another name")
+        << QStringLiteral("CREATE ROLE alice LOGIN PASSWORD 'správné'")
+        << QStringLiteral("host=127.0.0.1 port=%1 dbname=poznamky user=alice password=správné sslmode=verify-full "
+                          "sslrootcert=")
+            + m_ca
+        << QStringLiteral("certifikát serveru poznámek 127.0.0.1/poznamky nepatří k tomuto jménu");
     QTest::newRow("no rights") << QStringLiteral("CREATE ROLE guest LOGIN")
                                << QStringLiteral("host=%2 port=%1 dbname=poznamky user=guest")
                                << QStringLiteral("nemáte právo poznámky číst nebo zapisovat");

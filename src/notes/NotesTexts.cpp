@@ -33,6 +33,10 @@ QString serverFailureReason(notesdata::ServerFault fault, const QString &server,
     switch (fault) {
     case ServerFault::Unreachable:
         return QStringLiteral("server poznámek %1 není dostupný (neodpovídá nebo na této adrese není).").arg(server);
+    case ServerFault::Untrusted:
+        return QStringLiteral("certifikát serveru poznámek %1 nepatří k tomuto jménu serveru nebo mu nelze věřit; "
+                              "spojení bylo odmítnuto.")
+            .arg(server);
     case ServerFault::Refused:
         return QStringLiteral("server poznámek %1 nepřijal přihlášení (heslo nebo certifikát).").arg(server);
     case ServerFault::NoRights:

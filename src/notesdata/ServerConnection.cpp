@@ -33,6 +33,11 @@ struct ConninfoDeleter
 // What a failed connection attempt says, sorted: libpq gives no code for it.
 ServerFault connectFault(const QString &message)
 {
+    static const std::array untrusted{"does not match host name", "certificate verify failed", "root certificate file"};
+    for (const char *words : untrusted) {
+        if (message.contains(QLatin1String(words), Qt::CaseInsensitive))
+            return ServerFault::Untrusted;
+    }
     static const std::array refused{"authentication", "password", "certificate", "SSL",
                                     "pg_hba.conf",    "Kerberos", "GSSAPI"};
     for (const char *word : refused) {

@@ -6,6 +6,7 @@ namespace zorvatel::notesdata {
 enum class ServerFault {
     None,
     Unreachable, // no server at that address, or it did not answer in time
+    Untrusted,   // the server's certificate is not one to trust for its name
     Refused,     // the server would not let the user in (password, certificate)
     NoRights,    // in, but the role may not read or write the notes
     Lost,        // the connection broke, or the server stopped answering

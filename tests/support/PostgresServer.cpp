@@ -203,6 +203,56 @@ void PostgresServer::signalAll(int signal)
         ::kill(process, signal);
 }
 
+QString PostgresServer::enableTls()
+{
+    const QDir data(dataFolder());
+    const QString ca = m_root.filePath(QStringLiteral("ca.crt"));
+    const auto openssl = [this](const QStringList &arguments) {
+        QProcess tool;
+        tool.setProcessChannelMode(QProcess::MergedChannels);
+        tool.setWorkingDirectory(m_root.path());
+        tool.start(QStringLiteral("openssl"), arguments);
+        return (tool.waitForFinished(60000) && tool.exitCode() == 0)
+            || fail(QStringLiteral("openssl: ") + QString::fromLocal8Bit(tool.readAll()));
+    };
+    const QString key = data.filePath(QStringLiteral("server.key"));
+    const QString certificate = data.filePath(QStringLiteral("server.crt"));
+    const QString extensions = m_root.filePath(QStringLiteral("server.ext"));
+    QFile ext(extensions);
+    if (!ext.open(QIODevice::WriteOnly) || ext.write("subjectAltName=DNS:localhost\n") < 0)
+        return QString();
+    ext.close();
+    const bool made =
+        openssl({QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                 QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                 QStringLiteral("/CN=Zorvatel test CA"), QStringLiteral("-keyout"),
+                 m_root.filePath(QStringLiteral("ca.key")), QStringLiteral("-out"), ca})
+        && openssl({QStringLiteral("req"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                    QStringLiteral("-nodes"), QStringLiteral("-subj"), QStringLiteral("/CN=localhost"),
+                    QStringLiteral("-keyout"), key, QStringLiteral("-out"),
+                    m_root.filePath(QStringLiteral("server.csr"))})
+        && openssl({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
+                    m_root.filePath(QStringLiteral("server.csr")), QStringLiteral("-CA"), ca, QStringLiteral("-CAkey"),
+                    m_root.filePath(QStringLiteral("ca.key")), QStringLiteral("-CAcreateserial"),
+                    QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"), extensions,
+                    QStringLiteral("-out"), certificate});
+    if (!made)
+        return QString();
+    // The server reads its key only when it is its own and nobody else's.
+    ::chmod(QFile::encodeName(key).constData(), 0600);
+    if (asRoot()) {
+        const passwd *nobody = ::getpwnam("nobody");
+        for (const QString &file : {key, certificate}) {
+            if (!nobody || ::chown(QFile::encodeName(file).constData(), nobody->pw_uid, nobody->pw_gid) != 0)
+                return QString();
+        }
+    }
+    if (!configure(QStringLiteral("ssl = on")) || !configure(QStringLiteral("ssl_cert_file = 'server.crt'"))
+        || !configure(QStringLiteral("ssl_key_file = 'server.key'")))
+        return QString();
+    return ca;
+}
+
 QString PostgresServer::connection(const QString &role) const
 {
     return QStringLiteral("host=%1 port=%2 dbname=poznamky user=%3").arg(dataFolder()).arg(m_port).arg(role);

@@ -44,6 +44,10 @@ public:
     QString dataFolder() const;
     // Appends a line to the server's configuration and has it read again.
     bool configure(const QString &line);
+    // TLS with a certificate for the name "localhost" alone, signed by a
+    // certificate authority of the test's own; the path of the latter's
+    // certificate, for the clients.
+    QString enableTls();
 
 private:
     bool fail(const QString &why);
