@@ -8,17 +8,24 @@
 //     and the time until every note is in its jump list as well, against
 //     reading the same rows alone into a compact copy in memory. Every
 //     open is a fresh process.
+//  3. the same on an office's server (a PostgreSQL of the bench's own, on
+//     this machine): opening the window against one plain SELECT of the
+//     notes, and storing an edit by a move against one plain UPDATE, each
+//     through libpq on a connection of its own.
 //
 //   bench_notes [--runs N]
 
 #include "BenchSupport.h"
 #include "Builder.h"
+#include "PostgresServer.h"
 #include "database/CzechCollation.h"
 #include "database/FileLocations.h"
 #include "database/PodBuffer.h"
 #include "directories/Catalogue.h"
 #include "directories/DirectoryWindow.h"
 #include "notes/NotesWindow.h"
+#include "notesdata/ServerConnection.h"
+#include "notesdata/ServerNotesStore.h"
 #include "platform/HelpFile.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Services.h"
@@ -30,6 +37,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 using namespace zorvatel;
@@ -177,6 +185,100 @@ void measureStoring(const QString &folder, int runs, QTextStream &out)
     out << (move <= 5.0 ? "  storing target (median <= 5 ms) met\n" : "  storing target (median <= 5 ms) MISSED\n");
 }
 
+// The server engine, in turns with its floors.
+void measureServer(int runs, QTextStream &out)
+{
+    testing::PostgresServer server;
+    QStringList report;
+    QString error;
+    if (!server.start() || !notesdata::ServerNotesStore::prepareServer(server.connection(), &report, &error)) {
+        out << "  (no PostgreSQL server for the server engine: " << server.error() << error << ")\n";
+        return;
+    }
+    {
+        QList<notesdata::Note> notes;
+        for (int i = 1; i <= noteCount; ++i)
+            notes.append({0, QStringLiteral("Poznámka č. %1 – schůzka na úřadě").arg(i).toUtf8(),
+                          QStringLiteral("12-24-1999\r\nZavolat na finanční úřad v Brně, číslo %1.\r\n"
+                                         "Vzít s sebou přiznání a potvrzení o příjmech.")
+                              .arg(i)
+                              .toUtf8()});
+        notesdata::ServerNotesStore store(server.connection());
+        int imported = 0;
+        int there = 0;
+        if (!store.importNotes(notes, &imported, &there)) {
+            out << "  (the notes could not be put on the server: " << store.lastError() << ")\n";
+            return;
+        }
+    }
+    int argc = 1;
+    char name[] = "bench_notes";
+    char *argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    const QTemporaryDir folder;
+    bench::RealServices real(folder.path());
+    real.services.notesServer = server.connection();
+
+    constexpr std::chrono::milliseconds limit{10000};
+    QList<double> selects, opens;
+    QElapsedTimer clock;
+    for (int r = 0; r < runs; ++r) {
+        clock.start();
+        notesdata::ServerConnection plain;
+        notesdata::ServerRows rows;
+        plain.open(server.connection(), limit);
+        plain.run(QStringLiteral(R"(SELECT "ID", "NAZEV", "TEXT" FROM "POZNAMKY")"), {}, &rows, limit);
+        selects << clock.nsecsElapsed() / 1e6;
+        if (rows.rowCount() != noteCount)
+            qFatal("the plain SELECT read %d notes", rows.rowCount());
+
+        clock.start();
+        notes::NotesWindow window(real.services);
+        window.show();
+        const auto *jump = window.findChild<QComboBox *>(QStringLiteral("DBCombo1"));
+        while (jump->count() < noteCount)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        opens << clock.nsecsElapsed() / 1e6;
+    }
+    const double select = bench::median(selects);
+    const double open = bench::median(opens);
+    out << "On a PostgreSQL server on this machine, " << noteCount << " notes, median of " << runs << " runs\n";
+    out << QStringLiteral("  one plain SELECT of the notes (a connection of its own): %1 ms\n").arg(select, 0, 'f', 1);
+    out << QStringLiteral("  opening the window with every note in its jump list: %1 ms; ratio %2 (target 1.5)\n")
+               .arg(open, 0, 'f', 1)
+               .arg(open / select, 0, 'f', 2);
+
+    notes::NotesWindow window(real.services);
+    window.show();
+    const auto *jump = window.findChild<QComboBox *>(QStringLiteral("DBCombo1"));
+    while (jump->count() < noteCount)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    notesdata::ServerConnection plain;
+    plain.open(server.connection(), limit);
+    QList<double> moves, updates;
+    for (int r = 0; r < 101; ++r) {
+        window.nameBox()->setText(QStringLiteral("Upraveno %1").arg(r));
+        clock.start();
+        if (r % 2 == 0)
+            window.next();
+        else
+            window.previous();
+        moves << clock.nsecsElapsed() / 1e6;
+
+        clock.start();
+        plain.run(QStringLiteral(R"(UPDATE "POZNAMKY" SET "NAZEV" = $1 WHERE "ID" = $2)"),
+                  {QStringLiteral("Přímo %1").arg(r).toUtf8(), qint64(5000)}, nullptr, limit);
+        updates << clock.nsecsElapsed() / 1e6;
+    }
+    const double move = bench::median(moves);
+    const double update = bench::median(updates);
+    out << QStringLiteral("  storing an edited note by a move: median %1 ms; one plain UPDATE: %2 ms; ratio %3 "
+                          "(target 1.5)\n")
+               .arg(move, 0, 'f', 2)
+               .arg(update, 0, 'f', 2)
+               .arg(move / update, 0, 'f', 2);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -219,5 +321,6 @@ int main(int argc, char **argv)
     }
     QTextStream out(stdout);
     measureStoring(folder, 101, out);
+    measureServer(runs, out);
     return 0;
 }

@@ -104,6 +104,18 @@ qint64 NotesStore::insert(const Note &note)
 
 NotesStore::Update NotesStore::update(const Note &note, const Note &expected)
 {
+    // Where one statement is atomic by itself (a server), the usual case
+    // (nobody else changed the note) takes one round trip.
+    if (atomicAlone()) {
+        start();
+        bool stored = false;
+        if (!readyAlone() || !updateWhere(note, expected, &stored))
+            return {};
+        if (stored) {
+            Q_EMIT changed();
+            return {Update::Stored, note.id};
+        }
+    }
     Update update;
     const bool done = transaction([&] {
         bool changed = false;
@@ -138,6 +150,16 @@ NotesStore::Update NotesStore::update(const Note &note, const Note &expected)
 
 NotesStore::Removal NotesStore::remove(const Note &expected)
 {
+    if (atomicAlone()) {
+        start();
+        bool removed = false;
+        if (!readyAlone() || !deleteWhere(expected, &removed))
+            return Removal::Failed;
+        if (removed) {
+            Q_EMIT changed();
+            return Removal::Removed;
+        }
+    }
     Removal removal = Removal::Removed;
     const bool done = transaction([&] {
         bool changed = false;

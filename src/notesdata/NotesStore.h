@@ -151,6 +151,10 @@ protected:
     virtual bool deleteWhere(const Note &expected, bool *changed) = 0;
     virtual bool deleteId(qint64 id) = 0;
     virtual bool overwriteRow(const Note &note) = 0;
+    // Whether one statement outside a transaction is atomic by itself,
+    // and the connection made ready for one.
+    virtual bool atomicAlone() const { return false; }
+    virtual bool readyAlone() { return true; }
 
     bool fail(const QString &why, database::Failure failure = database::Failure::Other);
     void clearError();

@@ -89,6 +89,8 @@ protected:
     bool deleteWhere(const Note &expected, bool *changed) override;
     bool deleteId(qint64 id) override;
     bool overwriteRow(const Note &note) override;
+    bool atomicAlone() const override { return true; }
+    bool readyAlone() override { return ensureOpen(); }
 
 private:
     void operationStarts() override;
