@@ -85,8 +85,7 @@ QList<Note> TestNotesServer::notesOnServer()
 void TestNotesServer::theWindowShowsAndWritesTheServersNotes()
 {
     const auto window = openWindow(m_server.connection());
-    QVERIFY(window->windowTitle().contains(QStringLiteral("poznámky kanceláře")));
-    QVERIFY(window->windowTitle().contains(QStringLiteral("localhost/poznamky")));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Poznámky kanceláře – localhost/poznamky"));
     QCOMPARE(window->nameBox()->text(), QStringLiteral("Ministerstvo"));
     QVERIFY(!window->nameBox()->isReadOnly());
 

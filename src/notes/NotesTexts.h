@@ -20,7 +20,7 @@ inline const QString notesCaption = QStringLiteral("Zorvatel správa vlastních 
 // The notes of the office's server: which server the window shows.
 inline QString notesCaptionOnServer(const QString &server)
 {
-    return QStringLiteral("Zorvatel poznámky kanceláře (server %1)").arg(server);
+    return QStringLiteral("Poznámky kanceláře – %1").arg(server);
 }
 inline const QString notesPicture = QStringLiteral("Poznámky");
 inline const QString jumpLabel = QStringLiteral("Přejít k poznámce...");
