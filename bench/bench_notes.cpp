@@ -40,6 +40,8 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <functional>
+
 using namespace zorvatel;
 
 namespace {
@@ -137,7 +139,31 @@ int windowChild(int argc, char **argv, const QString &folder)
     return window.nameBox()->text().isEmpty() ? 1 : 0;
 }
 
-// Storing on a move, and the plain UPDATE, each timed many times in turns.
+// Storing an edit on a move, and the plain UPDATE given the value to write,
+// each timed many times in turns: their medians in ms.
+std::pair<double, double> timeStoring(notes::NotesWindow &window, int runs,
+                                      const std::function<void(const QByteArray &)> &plainUpdate)
+{
+    QList<double> moves, floors;
+    QElapsedTimer clock;
+    for (int r = 0; r < runs; ++r) {
+        window.nameBox()->setText(QStringLiteral("Upraveno %1").arg(r));
+        clock.start();
+        if (r % 2 == 0)
+            window.next();
+        else
+            window.previous();
+        moves << clock.nsecsElapsed() / 1e6;
+
+        const QByteArray value = QStringLiteral("Přímo %1").arg(r).toUtf8();
+        clock.start();
+        plainUpdate(value);
+        floors << clock.nsecsElapsed() / 1e6;
+    }
+    return {bench::median(moves), bench::median(floors)};
+}
+
+// Storing on a move against the plain UPDATE.
 void measureStoring(const QString &folder, int runs, QTextStream &out)
 {
     int argc = 1;
@@ -154,30 +180,15 @@ void measureStoring(const QString &folder, int runs, QTextStream &out)
     sqlite3_stmt *update = nullptr;
     sqlite3_prepare_v2(db, "UPDATE POZNAMKY SET NAZEV = ? WHERE ID = ?", -1, &update, nullptr);
 
-    QList<double> moves, floors;
-    QElapsedTimer clock;
-    for (int r = 0; r < runs; ++r) {
-        window.nameBox()->setText(QStringLiteral("Upraveno %1").arg(r));
-        clock.start();
-        if (r % 2 == 0)
-            window.next();
-        else
-            window.previous();
-        moves << clock.nsecsElapsed() / 1e6;
-
-        const QByteArray value = QStringLiteral("Přímo %1").arg(r).toUtf8();
-        clock.start();
+    const auto [move, floor] = timeStoring(window, runs, [update](const QByteArray &value) {
         sqlite3_bind_text(update, 1, value.constData(), int(value.size()), SQLITE_TRANSIENT);
         sqlite3_bind_int64(update, 2, 5000);
         sqlite3_step(update);
         sqlite3_reset(update);
-        floors << clock.nsecsElapsed() / 1e6;
-    }
+    });
     sqlite3_finalize(update);
     sqlite3_close(db);
 
-    const double move = bench::median(moves);
-    const double floor = bench::median(floors);
     out << QStringLiteral("  storing an edited note by a move: median %1 ms; one plain UPDATE: %2 ms; ratio %3\n")
                .arg(move, 0, 'f', 2)
                .arg(floor, 0, 'f', 2)
@@ -255,23 +266,10 @@ void measureServer(int runs, QTextStream &out)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     notesdata::ServerConnection plain;
     plain.open(server.connection(), limit);
-    QList<double> moves, updates;
-    for (int r = 0; r < 101; ++r) {
-        window.nameBox()->setText(QStringLiteral("Upraveno %1").arg(r));
-        clock.start();
-        if (r % 2 == 0)
-            window.next();
-        else
-            window.previous();
-        moves << clock.nsecsElapsed() / 1e6;
-
-        clock.start();
-        plain.run(QStringLiteral(R"(UPDATE "POZNAMKY" SET "NAZEV" = $1 WHERE "ID" = $2)"),
-                  {QStringLiteral("Přímo %1").arg(r).toUtf8(), qint64(5000)}, nullptr, limit);
-        updates << clock.nsecsElapsed() / 1e6;
-    }
-    const double move = bench::median(moves);
-    const double update = bench::median(updates);
+    const auto [move, update] = timeStoring(window, 101, [&plain, limit](const QByteArray &value) {
+        plain.run(QStringLiteral(R"(UPDATE "POZNAMKY" SET "NAZEV" = $1 WHERE "ID" = $2)"), {value, qint64(5000)},
+                  nullptr, limit);
+    });
     out << QStringLiteral("  storing an edited note by a move: median %1 ms; one plain UPDATE: %2 ms; ratio %3 "
                           "(target 1.5)\n")
                .arg(move, 0, 'f', 2)

@@ -191,8 +191,9 @@ void TestPackage::packageAndMetadataValidate()
     QStringList needed;
     for (const QString &dependency : depends.output.split(QLatin1Char(',')))
         needed << dependency.trimmed().section(QLatin1Char(' '), 0, 0);
-    for (const char *package : {"libqt6widgets6", "libqt6help6", "libsqlite3-0", "libicu72", "libcups2", "libglib2.0-0",
-                                "libqt6sql6-sqlite", "qt6-translations-l10n", "fonts-liberation2", "fonts-liberation"})
+    for (const char *package :
+         {"libqt6widgets6", "libqt6help6", "libsqlite3-0", "libpq5", "libicu72", "libcups2", "libglib2.0-0",
+          "libqt6sql6-sqlite", "qt6-translations-l10n", "fonts-liberation2", "fonts-liberation"})
         QVERIFY2(needed.contains(QString::fromLatin1(package)), qPrintable(depends.output));
     const Run contents = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), m_deb});
     QVERIFY2(!contents.output.contains(QStringLiteral(".so")), qPrintable(contents.output));

@@ -185,34 +185,29 @@ void ServerNotesStore::reconnect()
 
 database::RowStore::Read ServerNotesStore::readRows(bool apart, const database::RecordTable::FirstRowHandler &)
 {
-    // The rows come all at once.
+    // The rows come all at once, on a connection of the read's own or on
+    // the store's, the cells as they came.
     Read read;
-    QList<Note> notes;
+    ServerRows rows;
     bool done = false;
     if (apart) {
         ServerConnection connection;
-        ServerRows rows;
         const auto deadline = std::chrono::steady_clock::now() + m_limit;
         done = connection.open(m_connectionString, m_limit)
             && connection.run(QString::fromUtf8(selectAllSql), {}, &rows,
                               std::max(std::chrono::milliseconds(1),
                                        std::chrono::duration_cast<std::chrono::milliseconds>(
                                            deadline - std::chrono::steady_clock::now())));
-        for (int r = 0; done && r < rows.rowCount(); ++r)
-            notes.append({rows.cell(r, 0).toLongLong(), rows.cell(r, 1), rows.cell(r, 2)});
         read.error = connection.lastError();
         m_fault = connection.lastFault();
     } else {
-        done = list(&notes);
+        start();
+        done = ensureOpen() && run(selectAllSql, {}, &rows);
         read.error = lastError();
     }
     if (done) {
-        QList<QByteArray> cells;
-        cells.reserve(notes.size() * 3);
-        for (const Note &note : std::as_const(notes))
-            cells << QByteArray::number(note.id) << note.name << note.text;
         read.rows = database::RecordTable::fromCells(
-            {QString(NotesSchema::id), QString(NotesSchema::name), QString(NotesSchema::text)}, cells);
+            {QString(NotesSchema::id), QString(NotesSchema::name), QString(NotesSchema::text)}, rows.cells);
         if (!read.rows)
             read.error = QStringLiteral("the notes are too large to show");
     }
