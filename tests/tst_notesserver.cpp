@@ -186,12 +186,14 @@ void TestNotesServer::aKilledServerIsFollowedAgainOnceBack()
     window->next();
     QCOMPARE(window->nameBox()->text(), QStringLiteral("Ministerstvo"));
     QVERIFY2(m_server.restart(), qPrintable(m_server.error()));
-    QTRY_VERIFY_WITH_TIMEOUT((window->next(), window->nameBox()->text() == QStringLiteral("Banka")), 5000);
-    QCOMPARE(notesOnServer().first().text, QByteArray("po padu: volat ráno"));
+    // Stored as soon as the server is back, without a move.
+    QTRY_COMPARE_WITH_TIMEOUT(notesOnServer().value(0).text, QByteArray("po padu: volat ráno"), 5000);
+    QCOMPARE(window->nameBox()->text(), QStringLiteral("Ministerstvo"));
+    QCOMPARE(m_doubles->messageBoxes.shown.size(), 1);
 
     ServerNotesStore colleague(m_server.connection());
-    const Note second = notesOnServer().at(1);
-    QCOMPARE(colleague.update({second.id, second.name, "znovu živé"}, second).outcome, NotesStore::Update::Stored);
+    const Note shown = notesOnServer().first();
+    QCOMPARE(colleague.update({shown.id, shown.name, "znovu živé"}, shown).outcome, NotesStore::Update::Stored);
     QTRY_COMPARE_WITH_TIMEOUT(window->textBox()->toPlainText(), QStringLiteral("znovu živé"), 3000);
 }
 

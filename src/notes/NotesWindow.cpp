@@ -169,6 +169,9 @@ NotesWindow::NotesWindow(const platform::Services &services, QWidget *parent)
     connect(
         m_store.get(), &notesdata::NotesStore::changed, this, [this] { m_notes->followOtherWriters(); },
         Qt::QueuedConnection);
+    // An edit the server could not take is stored as soon as it is back.
+    connect(m_notes, &database::RecordSet::storeFailed, this, [this] { m_unstored = true; });
+    connect(m_store.get(), &notesdata::NotesStore::reachable, this, &NotesWindow::storeWhenBack, Qt::QueuedConnection);
     showEditable();
     widgets::centreOnScreen(this);
     m_jump->setFocus();
@@ -415,6 +418,15 @@ void NotesWindow::showNote(qint64 id)
     }
     if (id > 0)
         m_notes->setBookmark(id);
+}
+
+void NotesWindow::storeWhenBack()
+{
+    if (!m_unstored || !m_notes->isOpen())
+        return;
+    // Told once already; a second failure waits for the next move.
+    const QScopedValueRollback<bool> quiet(m_quiet, true);
+    m_unstored = !m_notes->storePendingEdits();
 }
 
 void NotesWindow::changeEvent(QEvent *event)

@@ -83,6 +83,7 @@ private:
     void tellStoreFailed();
     void tellKeptAsNew(qint64 key, qint64 newKey);
     void tellOpenFailed();
+    void storeWhenBack();
 
     const platform::Services &m_services;
     std::shared_ptr<notesdata::NotesStore> m_store;
@@ -94,7 +95,8 @@ private:
     QPlainTextEdit *m_text = nullptr;
     QList<QWidget *> m_editing; // the buttons that change notes
     QString m_jumpText;
-    bool m_quiet = false; // a failed store is not told: the caller asks
+    bool m_quiet = false;    // a failed store is not told: the caller asks
+    bool m_unstored = false; // a store failed since the notes were last reachable
 };
 
 } // namespace zorvatel::notes

@@ -133,6 +133,9 @@ Q_SIGNALS:
     // The notes have changed: here, or (where the store can tell) by
     // another user or program.
     void changed();
+    // The notes can be written again after they could not: a server back
+    // after its connection broke.
+    void reachable();
 
 protected:
     explicit NotesStore(QObject *parent);

@@ -181,6 +181,7 @@ void ServerNotesStore::reconnect()
     // What colleagues did while the connection was down went untold.
     ++m_othersChanges;
     Q_EMIT changed();
+    Q_EMIT reachable();
 }
 
 database::RowStore::Read ServerNotesStore::readRows(bool apart, const database::RecordTable::FirstRowHandler &)
