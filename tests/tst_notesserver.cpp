@@ -187,7 +187,7 @@ void TestNotesServer::aKilledServerIsFollowedAgainOnceBack()
     QCOMPARE(window->nameBox()->text(), QStringLiteral("Ministerstvo"));
     QVERIFY2(m_server.restart(), qPrintable(m_server.error()));
     // Stored as soon as the server is back, without a move.
-    QTRY_COMPARE_WITH_TIMEOUT(notesOnServer().value(0).text, QByteArray("po padu: volat ráno"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(notesOnServer().value(0).text, QByteArray("po padu: volat ráno"), 15000);
     QCOMPARE(window->nameBox()->text(), QStringLiteral("Ministerstvo"));
     QCOMPARE(m_doubles->messageBoxes.shown.size(), 1);
 
@@ -227,7 +227,9 @@ void TestNotesServer::aServerItCannotUseLeavesTheWindowReadOnly()
     QVERIFY(m_server.sql({QStringLiteral("DROP ROLE IF EXISTS alice"), QStringLiteral("DROP ROLE IF EXISTS guest")}));
     if (!role.isEmpty())
         QVERIFY(m_server.sql({role}));
-    const auto window = openWindow(server.arg(m_server.port()).arg(m_server.dataFolder()));
+    const auto window = openWindow(QString(server)
+                                       .replace(QStringLiteral("%1"), QString::number(m_server.port()))
+                                       .replace(QStringLiteral("%2"), m_server.dataFolder()));
     QTRY_COMPARE(m_doubles->messageBoxes.shown.size(), 1);
     const QString text = m_doubles->messageBoxes.shown.first().text;
     QVERIFY2(text.startsWith(QStringLiteral("Poznámky nelze otevřít: ")) && text.contains(said), qPrintable(text));

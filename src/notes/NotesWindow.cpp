@@ -27,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
 #include <QTextCursor>
+#include <QTimer>
 
 namespace zorvatel::notes {
 
@@ -424,9 +425,14 @@ void NotesWindow::storeWhenBack()
 {
     if (!m_unstored || !m_notes->isOpen())
         return;
-    // Told once already; a second failure waits for the next move.
+    // Told once already. A server that answers but is not ready yet (just
+    // started again) is asked again a second later; anything else waits for
+    // the next move.
     const QScopedValueRollback<bool> quiet(m_quiet, true);
     m_unstored = !m_notes->storePendingEdits();
+    const notesdata::ServerFault fault = m_store->serverFault();
+    if (m_unstored && (fault == notesdata::ServerFault::Lost || fault == notesdata::ServerFault::Unreachable))
+        QTimer::singleShot(1000, this, &NotesWindow::storeWhenBack);
 }
 
 void NotesWindow::changeEvent(QEvent *event)
