@@ -1,3 +1,4 @@
+#include "PostgresServer.h"
 #include "TestSupport.h"
 
 #include "database/Database.h"
@@ -7,6 +8,7 @@
 #include "notes/NotesWindow.h"
 #include "notesdata/FileNotesStore.h"
 #include "notesdata/NotesBackup.h"
+#include "notesdata/ServerNotesStore.h"
 #include "platform/PagePrinter.h"
 #include "platform/Twips.h"
 
@@ -104,6 +106,7 @@ class TestNotes : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -140,12 +143,34 @@ private Q_SLOTS:
 private:
     NotesWindow &open();
     QPushButton *button(const char *name) const;
+    // The notes as they are stored, "ID:name:text" each, in ID order.
+    QStringList storedNotes() const;
+    // A statement written straight into the notes by another program.
+    bool otherWrites(const QString &sql);
+    // With ZORVATEL_NOTES_ON_SERVER set the window's notes are on a
+    // PostgreSQL server of the test's own instead of the notes file; the
+    // cases about the file itself do not apply there.
+    bool onServer() const { return m_server != nullptr; }
+
+    std::unique_ptr<zorvatel::testing::PostgresServer> m_server;
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_path;
     std::unique_ptr<TestServices> m_services;
     std::unique_ptr<NotesWindow> m_window;
 };
+
+void TestNotes::initTestCase()
+{
+    if (!qEnvironmentVariableIsSet("ZORVATEL_NOTES_ON_SERVER"))
+        return;
+    m_server = std::make_unique<zorvatel::testing::PostgresServer>();
+    QVERIFY2(m_server->start(), qPrintable(m_server->error()));
+    QStringList report;
+    QString error;
+    QVERIFY2(zorvatel::notesdata::ServerNotesStore::prepareServer(m_server->connection(), &report, &error),
+             qPrintable(error));
+}
 
 void TestNotes::init()
 {
@@ -156,6 +181,33 @@ void TestNotes::init()
                                                {QStringLiteral("Řemeslník"), QStringLiteral("zavolat")}});
     QVERIFY(!m_path.isEmpty());
     m_services = std::make_unique<TestServices>(m_dir->path());
+    if (onServer()) {
+        // The same three notes, IDs from 1.
+        QVERIFY(m_server->sql({QStringLiteral("TRUNCATE \"POZNAMKY\", \"ULOZENE_ZAZNAMY\" RESTART IDENTITY")}));
+        zorvatel::notesdata::ServerNotesStore server(m_server->connection());
+        for (const auto &[name, text] :
+             {std::pair{"Nákup", "chléb\r\nmléko"}, std::pair{"Porada", "v úterý"}, std::pair{"Řemeslník", "zavolat"}})
+            QVERIFY(server.insert({0, name, text}) > 0);
+        m_services->services.notesServer = m_server->connection();
+    }
+}
+
+QStringList TestNotes::storedNotes() const
+{
+    if (!onServer())
+        return notesInFile(m_path);
+    QList<zorvatel::notesdata::Note> notes;
+    zorvatel::notesdata::ServerNotesStore(m_server->connection()).list(&notes);
+    QStringList all;
+    for (const auto &note : std::as_const(notes))
+        all << QString::number(note.id) + QLatin1Char(':') + QString::fromUtf8(note.name) + QLatin1Char(':')
+                + QString::fromUtf8(note.text);
+    return all;
+}
+
+bool TestNotes::otherWrites(const QString &sql)
+{
+    return onServer() ? m_server->sql({sql}) : zorvatel::testing::runSql(m_path, {sql});
 }
 
 void TestNotes::cleanup()
@@ -180,7 +232,9 @@ QPushButton *TestNotes::button(const char *name) const
 void TestNotes::opensOnTheFirstNoteWithItsControls()
 {
     NotesWindow &w = open();
-    QCOMPARE(w.windowTitle(), QStringLiteral("Zorvatel správa vlastních poznámek"));
+    QCOMPARE(w.windowTitle(),
+             onServer() ? QStringLiteral("Poznámky kanceláře – localhost/poznamky")
+                        : QStringLiteral("Zorvatel správa vlastních poznámek"));
     QCOMPARE(w.nameBox()->text(), QStringLiteral("Nákup"));
     // A CR LF in the file is a line break on screen.
     QCOMPARE(w.textBox()->toPlainText(), QStringLiteral("chléb\nmléko"));
@@ -240,9 +294,9 @@ void TestNotes::addStoresANewNoteOnAMove()
 
     w.nameBox()->insert(QStringLiteral("Dovolená"));
     w.textBox()->insertPlainText(QStringLiteral("červenec"));
-    QCOMPARE(notesInFile(m_path).size(), 3);
+    QCOMPARE(storedNotes().size(), 3);
     button("ARButton4")->click(); // ">"
-    const QStringList stored = notesInFile(m_path);
+    const QStringList stored = storedNotes();
     QCOMPARE(stored.size(), 4);
     QCOMPARE(stored.last(), QStringLiteral("4:Dovolená:červenec"));
     // The new note is the last; ">" from it stays on it.
@@ -259,7 +313,7 @@ void TestNotes::addCancelledChangesNothing()
     QCOMPARE(w.nameBox()->text(), QStringLiteral("Porada"));
     QVERIFY(!w.notes()->isAddingNew());
     w.next();
-    QCOMPARE(notesInFile(m_path).size(), 3);
+    QCOMPARE(storedNotes().size(), 3);
 }
 
 void TestNotes::deletingTheLastNoteLeavesNoneCurrent()
@@ -271,7 +325,7 @@ void TestNotes::deletingTheLastNoteLeavesNoneCurrent()
     const zorvatel::platform::Message asked = m_services->messageBoxes.shown.value(0);
     QCOMPARE(asked.text, QStringLiteral("Opravdu se má tento záznam odstranit ?"));
     QCOMPARE(asked.title, QStringLiteral("Zorvatel odstranění záznamu"));
-    QCOMPARE(notesInFile(m_path).size(), 2);
+    QCOMPARE(storedNotes().size(), 2);
     QVERIFY(!w.notes()->hasCurrentRow());
     QCOMPARE(w.nameBox()->text(), QString());
     QVERIFY(w.nameBox()->isReadOnly() && w.textBox()->isReadOnly());
@@ -284,7 +338,7 @@ void TestNotes::deletingTheLastNoteLeavesNoneCurrent()
     // Storno deletes nothing.
     m_services->messageBoxes.answers = {MessageAnswer::Cancel};
     w.remove();
-    QCOMPARE(notesInFile(m_path).size(), 2);
+    QCOMPARE(storedNotes().size(), 2);
 }
 
 void TestNotes::aNoteBeingAddedAndDeletedNeverReachesTheTable()
@@ -294,24 +348,24 @@ void TestNotes::aNoteBeingAddedAndDeletedNeverReachesTheTable()
     w.add();
     w.nameBox()->setText(QStringLiteral("omylem"));
     w.remove();
-    QCOMPARE(notesInFile(m_path).size(), 3);
+    QCOMPARE(storedNotes().size(), 3);
     QCOMPARE(w.nameBox()->text(), QStringLiteral("Porada"));
     w.next();
-    QCOMPARE(notesInFile(m_path).size(), 3);
+    QCOMPARE(storedNotes().size(), 3);
 }
 
 void TestNotes::renamingIsStoredOnAMoveAndOnClose()
 {
     NotesWindow &w = open();
     w.nameBox()->setText(QStringLiteral("Nákup na víkend"));
-    QCOMPARE(notesInFile(m_path).first(), QStringLiteral("1:Nákup:chléb\r\nmléko"));
+    QCOMPARE(storedNotes().first(), QStringLiteral("1:Nákup:chléb\r\nmléko"));
     w.next();
-    QCOMPARE(notesInFile(m_path).first(), QStringLiteral("1:Nákup na víkend:chléb\r\nmléko"));
+    QCOMPARE(storedNotes().first(), QStringLiteral("1:Nákup na víkend:chléb\r\nmléko"));
     QCOMPARE(w.jumpList()->itemText(0), QStringLiteral("Nákup na víkend"));
 
     w.textBox()->setPlainText(QStringLiteral("ve středu\nv 10:00"));
     w.close();
-    QCOMPARE(notesInFile(m_path).at(1), QStringLiteral("2:Porada:ve středu\r\nv 10:00"));
+    QCOMPARE(storedNotes().at(1), QStringLiteral("2:Porada:ve středu\r\nv 10:00"));
 }
 
 void TestNotes::dateStampsGoAtTheHeadOfTheText()
@@ -323,7 +377,7 @@ void TestNotes::dateStampsGoAtTheHeadOfTheText()
     button("ARButton5")->click();
     QCOMPARE(w.textBox()->toPlainText(), QStringLiteral("01-04-2026\n12-24-1999\nv úterý"));
     w.next();
-    QCOMPARE(notesInFile(m_path).at(1), QStringLiteral("2:Porada:01-04-2026\r\n12-24-1999\r\nv úterý"));
+    QCOMPARE(storedNotes().at(1), QStringLiteral("2:Porada:01-04-2026\r\n12-24-1999\r\nv úterý"));
     QCOMPARE(zorvatel::notes::dateStamp(QDate(1999, 12, 24)), QStringLiteral("12-24-1999"));
 }
 
@@ -331,6 +385,8 @@ void TestNotes::dateStampsGoAtTheHeadOfTheText()
 // key in the jump list waits for them all.
 void TestNotes::jumpListIsWholeWhenFirstUsed()
 {
+    if (onServer())
+        QSKIP("the notes file made anew");
     QList<QPair<QString, QString>> many;
     for (int i = 0; i < 5000; ++i)
         many.append({QStringLiteral("Poznámka %1").arg(i), QStringLiteral("text")});
@@ -353,12 +409,12 @@ void TestNotes::jumpListFindsNotesAndBeepsForAGoneOne()
     QCOMPARE(m_services->beeper.beeps, 0);
 
     // Another program deletes "Porada"; the list still offers it.
-    QVERIFY(zorvatel::testing::runSql(m_path, {QStringLiteral("DELETE FROM POZNAMKY WHERE ID = 2")}));
+    QVERIFY(otherWrites(QStringLiteral("DELETE FROM \"POZNAMKY\" WHERE \"ID\" = 2")));
     QCOMPARE(w.jumpList()->itemText(1), QStringLiteral("Porada"));
     w.jumpTo(1);
     QCOMPARE(m_services->beeper.beeps, 1);
     QCOMPARE(w.nameBox()->text(), QStringLiteral("Řemeslník"));
-    QCOMPARE(notesInFile(m_path).size(), 2);
+    QCOMPARE(storedNotes().size(), 2);
 }
 
 void TestNotes::printoutCarriesNameAndText()
@@ -373,7 +429,7 @@ void TestNotes::printoutCarriesNameAndText()
     QCOMPARE(calls.last(), QStringLiteral("enddoc"));
     QCOMPARE(m_services->printer.documents(), 1);
     // Printing stores nothing.
-    QCOMPARE(notesInFile(m_path).first(), QStringLiteral("1:Nákup:chléb\r\nmléko"));
+    QCOMPARE(storedNotes().first(), QStringLiteral("1:Nákup:chléb\r\nmléko"));
 }
 
 void TestNotes::longNotePrintsOverPages()
@@ -398,7 +454,7 @@ void TestNotes::longNotePrintsOverPages()
 
 void TestNotes::emptyTableLeavesNothingToTypeInto()
 {
-    QVERIFY(zorvatel::testing::runSql(m_path, {QStringLiteral("DELETE FROM POZNAMKY")}));
+    QVERIFY(otherWrites(QStringLiteral("DELETE FROM \"POZNAMKY\"")));
     NotesWindow &w = open();
     QVERIFY(w.nameBox()->isReadOnly() && w.textBox()->isReadOnly());
     w.next();
@@ -410,7 +466,7 @@ void TestNotes::emptyTableLeavesNothingToTypeInto()
     QVERIFY(!w.nameBox()->isReadOnly());
     w.nameBox()->setText(QStringLiteral("první"));
     w.close();
-    QCOMPARE(notesInFile(m_path), QStringList{QStringLiteral("4:první:")});
+    QCOMPARE(storedNotes(), QStringList{QStringLiteral("4:první:")});
 }
 
 void TestNotes::badNotesFileIsReportedAndLeftAlone_data()
@@ -432,6 +488,8 @@ void TestNotes::badNotesFileIsReportedAndLeftAlone_data()
 
 void TestNotes::badNotesFileIsReportedAndLeftAlone()
 {
+    if (onServer())
+        QSKIP("a damaged or locked notes file");
     QFETCH(QString, kind);
     QFETCH(QString, atOpen);
     QFETCH(QString, onStore);
@@ -520,6 +578,8 @@ void TestNotes::badNotesFileIsReportedAndLeftAlone()
 
 void TestNotes::lockedFileKeepsTheEditUntilItCanBeStored()
 {
+    if (onServer())
+        QSKIP("a locked notes file");
     NotesWindow &w = open();
     sqlite3 *other = nullptr;
     QCOMPARE(sqlite3_open_v2(m_path.toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
@@ -536,13 +596,15 @@ void TestNotes::lockedFileKeepsTheEditUntilItCanBeStored()
     QCOMPARE(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close_v2(other);
     w.next();
-    QCOMPARE(notesInFile(m_path).first(), QStringLiteral("1:Nákup – upraveno:chléb\r\nmléko"));
+    QCOMPARE(storedNotes().first(), QStringLiteral("1:Nákup – upraveno:chléb\r\nmléko"));
     QCOMPARE(w.nameBox()->text(), QStringLiteral("Porada"));
     QCOMPARE(m_services->messageBoxes.shown.size(), 1);
 }
 
 void TestNotes::noteStoredByAMoveSurvivesAKill()
 {
+    if (onServer())
+        QSKIP("the notes file after a kill");
     QProcess writer;
     writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -558,19 +620,21 @@ void TestNotes::noteStoredByAMoveSurvivesAKill()
     QVERIFY(writer.waitForFinished(10000));
     QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
 
-    QCOMPARE(notesInFile(m_path).last(), QStringLiteral("4:Přežije:i konec bez rozloučení"));
+    QCOMPARE(storedNotes().last(), QStringLiteral("4:Přežije:i konec bez rozloučení"));
     QCOMPARE(integrity(m_path), QStringLiteral("ok"));
 }
 
 void TestNotes::randomEditingMatchesAModel()
 {
+    if (onServer())
+        QSKIP("checked against the notes file");
     struct Note
     {
         QString name;
         QString text;
     };
     std::map<qint64, Note> model;
-    for (const QString &note : notesInFile(m_path)) {
+    for (const QString &note : storedNotes()) {
         const QStringList parts = note.split(QLatin1Char(':'));
         model[parts.at(0).toLongLong()] = {parts.at(1), parts.at(2)};
     }
@@ -601,7 +665,7 @@ void TestNotes::randomEditingMatchesAModel()
         // What a write did is put into the rows in memory, not read again:
         // they must stay what the file holds.
         if (step % 50 == 0)
-            QCOMPARE(notesInMemory(*w.notes()), notesInFile(m_path));
+            QCOMPARE(notesInMemory(*w.notes()), storedNotes());
         switch (random.bounded(7)) {
         case 0:
             if (!w.nameBox()->isReadOnly())
@@ -649,7 +713,7 @@ void TestNotes::randomEditingMatchesAModel()
     QStringList expected;
     for (const auto &[id, note] : model)
         expected << QString::number(id) + QLatin1Char(':') + note.name + QLatin1Char(':') + note.text;
-    QCOMPARE(notesInFile(m_path), expected);
+    QCOMPARE(storedNotes(), expected);
     QCOMPARE(integrity(m_path), QStringLiteral("ok"));
     QCOMPARE(m_services->beeper.beeps, 0);
     QVERIFY(m_services->messageBoxes.shown.size() >= 1);
@@ -678,6 +742,8 @@ void TestNotes::notesAreKeptByteForByte_data()
 // exactly that character.
 void TestNotes::notesAreKeptByteForByte()
 {
+    if (onServer())
+        QSKIP("the notes file byte for byte");
     QFETCH(QString, name);
     QFETCH(QString, text);
     QVERIFY(QFile::remove(m_path));
@@ -687,7 +753,7 @@ void TestNotes::notesAreKeptByteForByte()
                                                {QStringLiteral("poslední"), QStringLiteral("c\nd")}})
                  .isEmpty());
     const QByteArray before = fileHash(m_path);
-    const QStringList rows = notesInFile(m_path);
+    const QStringList rows = storedNotes();
 
     NotesWindow &w = open();
     w.next();
@@ -699,7 +765,7 @@ void TestNotes::notesAreKeptByteForByte()
     w.jumpTo(2);
     w.jumpTo(0);
     w.close();
-    QCOMPARE(notesInFile(m_path), rows);
+    QCOMPARE(storedNotes(), rows);
     QCOMPARE(fileHash(m_path), before);
 
     // One character typed at the end of the text and at the start of the
@@ -715,7 +781,7 @@ void TestNotes::notesAreKeptByteForByte()
     m_window->next();
     QStringList edited = rows;
     edited[1] = QStringLiteral("2:y") + name + QLatin1Char(':') + text + QLatin1Char('x');
-    QCOMPARE(notesInFile(m_path), edited);
+    QCOMPARE(storedNotes(), edited);
 
     // A line break typed in the middle is CR LF; the rest stays.
     m_window->previous();
@@ -730,7 +796,7 @@ void TestNotes::notesAreKeptByteForByte()
     QTextBoundaryFinder first(QTextBoundaryFinder::Grapheme, broken);
     broken.insert(first.toNextBoundary(), QStringLiteral("\r\n"));
     edited[1] = QStringLiteral("2:y") + name + QLatin1Char(':') + broken;
-    QCOMPARE(notesInFile(m_path), edited);
+    QCOMPARE(storedNotes(), edited);
 }
 
 // Several edits in one visit, and bytes another program wrote that are
@@ -769,6 +835,8 @@ void TestNotes::editsKeepEveryStoredByteOutsideThem_data()
 
 void TestNotes::editsKeepEveryStoredByteOutsideThem()
 {
+    if (onServer())
+        QSKIP("bytes written into the notes file");
     QFETCH(QByteArray, stored);
     QFETCH(QList<TextEdit>, edits);
     QFETCH(QByteArray, expected);
@@ -795,6 +863,8 @@ void TestNotes::editsKeepEveryStoredByteOutsideThem()
 // the user is told that, not that the disk is full.
 void TestNotes::aFileWithNoKeyLeftSaysSo()
 {
+    if (onServer())
+        QSKIP("the notes file's key counter");
     QVERIFY(zorvatel::testing::runSql(
         m_path,
         {QStringLiteral("INSERT INTO POZNAMKY (ID, NAZEV, TEXT) VALUES (9223372036854775807, 'Poslední', '')")}));
@@ -808,13 +878,15 @@ void TestNotes::aFileWithNoKeyLeftSaysSo()
                                                         "číslo pro novou poznámku (došla čísla poznámek).")),
              qPrintable(told.last().text));
     QCOMPARE(w.nameBox()->text(), QStringLiteral("Nová")); // the edit stays
-    QCOMPARE(notesInFile(m_path).size(), 4);
+    QCOMPARE(storedNotes().size(), 4);
 }
 
 // A thousand notes of random text, each looked at in turn: the file stays
 // as it was, to the byte.
 void TestNotes::manyUnicodeNotesSteppedThroughLeaveTheFileAlone()
 {
+    if (onServer())
+        QSKIP("the notes file byte for byte");
     QRandomGenerator random(20261213);
     const auto randomText = [&random](int length) {
         QString text;
@@ -912,7 +984,7 @@ void TestNotes::twoCopiesNeverOverwriteEachOther()
     if (interleaving == QLatin1String("edit over a change")) {
         write(b, QStringLiteral("beta-B"));
         write(a, QStringLiteral("v úterý\nalfa-A"));
-        QCOMPARE(notesInFile(m_path),
+        QCOMPARE(storedNotes(),
                  (QStringList{QStringLiteral("1:Nákup:chléb\r\nmléko"), QStringLiteral("2:Porada:beta-B"),
                               QStringLiteral("3:Řemeslník:zavolat"),
                               QStringLiteral("4:Porada (změněno jinde):v úterý\r\nalfa-A")}));
@@ -925,14 +997,14 @@ void TestNotes::twoCopiesNeverOverwriteEachOther()
     } else if (interleaving == QLatin1String("edit over a deletion")) {
         b.remove();
         write(a, QStringLiteral("alfa-A"));
-        QCOMPARE(notesInFile(m_path).last(), QStringLiteral("4:Porada:alfa-A"));
-        QCOMPARE(notesInFile(m_path).size(), 3);
+        QCOMPARE(storedNotes().last(), QStringLiteral("4:Porada:alfa-A"));
+        QCOMPARE(storedNotes().size(), 3);
         QVERIFY(told.last().text.contains(QStringLiteral("odstranil jiný program")));
     } else if (interleaving == QLatin1String("same edit on both")) {
         write(b, QStringLiteral("stejně"));
         write(a, QStringLiteral("stejně"));
-        QCOMPARE(notesInFile(m_path).at(1), QStringLiteral("2:Porada:stejně"));
-        QCOMPARE(notesInFile(m_path).size(), 3);
+        QCOMPARE(storedNotes().at(1), QStringLiteral("2:Porada:stejně"));
+        QCOMPARE(storedNotes().size(), 3);
         QCOMPARE(told.size(), 0);
     } else if (interleaving.startsWith(QLatin1String("delete over a change"))) {
         write(b, QStringLiteral("beta-B"));
@@ -942,15 +1014,15 @@ void TestNotes::twoCopiesNeverOverwriteEachOther()
         QCOMPARE(told.size(), 2);
         QVERIFY(told.last().text.contains(QStringLiteral("mezitím změnil jiný program")));
         if (cancelled) {
-            QCOMPARE(notesInFile(m_path).at(1), QStringLiteral("2:Porada:beta-B"));
+            QCOMPARE(storedNotes().at(1), QStringLiteral("2:Porada:beta-B"));
             QCOMPARE(a.textBox()->toPlainText(), QStringLiteral("beta-B"));
         } else {
-            QCOMPARE(notesInFile(m_path).size(), 2);
+            QCOMPARE(storedNotes().size(), 2);
         }
     } else if (interleaving == QLatin1String("delete over a deletion")) {
         b.remove();
         a.remove();
-        QCOMPARE(notesInFile(m_path).size(), 2);
+        QCOMPARE(storedNotes().size(), 2);
         QCOMPARE(a.nameBox()->text(), QStringLiteral("Řemeslník"));
     } else if (interleaving == QLatin1String("both add")) {
         a.add();
@@ -959,7 +1031,7 @@ void TestNotes::twoCopiesNeverOverwriteEachOther()
         b.nameBox()->setText(QStringLiteral("od B"));
         a.next();
         b.next();
-        QCOMPARE(notesInFile(m_path).mid(3), (QStringList{QStringLiteral("4:od A:"), QStringLiteral("5:od B:")}));
+        QCOMPARE(storedNotes().mid(3), (QStringList{QStringLiteral("4:od A:"), QStringLiteral("5:od B:")}));
     }
     a.close();
     b.close();
@@ -971,6 +1043,8 @@ void TestNotes::twoCopiesNeverOverwriteEachOther()
 // that does meet a change is marked once, however often that happens.
 void TestNotes::aNoteShownIsTheNoteStored()
 {
+    if (onServer())
+        QSKIP("another program on the same file; the server tells its changes live (tst_notesserver)");
     NotesWindow &a = open();
     a.jumpTo(1);
     // Another copy of the program, on a connection of its own.
@@ -989,7 +1063,7 @@ void TestNotes::aNoteShownIsTheNoteStored()
     QCOMPARE(a.textBox()->toPlainText(), QStringLiteral("také"));
     a.textBox()->setPlainText(QStringLiteral("od A"));
     a.previous();
-    QCOMPARE(notesInFile(m_path).mid(1),
+    QCOMPARE(storedNotes().mid(1),
              (QStringList{QStringLiteral("2:Porada:od jinud"), QStringLiteral("3:Řemeslník:od A")}));
     QCOMPARE(told.size(), 0);
     // A note deleted elsewhere: the move goes on from where it was.
@@ -1007,7 +1081,7 @@ void TestNotes::aNoteShownIsTheNoteStored()
     a.textBox()->setPlainText(QStringLiteral("A 2"));
     a.next();
     QCOMPARE(a.nameBox()->text(), QStringLiteral("Porada (změněno jinde)"));
-    QCOMPARE(notesInFile(m_path),
+    QCOMPARE(storedNotes(),
              (QStringList{QStringLiteral("1:Nákup:chléb\r\nmléko"), QStringLiteral("2:Porada:jinde 1"),
                           QStringLiteral("4:Porada (změněno jinde):jinde 2"),
                           QStringLiteral("5:Porada (změněno jinde):A 2")}));
@@ -1021,6 +1095,8 @@ void TestNotes::aNoteShownIsTheNoteStored()
 // notes cannot write into another note.
 void TestNotes::aRestoreNeverHandsOutAnIdTwice()
 {
+    if (onServer())
+        QSKIP("copies of the notes file (tst_notesengines covers the server)");
     const QString folder = m_dir->filePath(QStringLiteral("zálohy"));
     zorvatel::notesdata::FileNotesStore file(m_path);
     const QString copy =
@@ -1030,7 +1106,7 @@ void TestNotes::aRestoreNeverHandsOutAnIdTwice()
     a.add();
     a.nameBox()->setText(QStringLiteral("Čtvrtá"));
     a.next();
-    QCOMPARE(notesInFile(m_path).last(), QStringLiteral("4:Čtvrtá:"));
+    QCOMPARE(storedNotes().last(), QStringLiteral("4:Čtvrtá:"));
     NotesWindow b(m_services->services);
     b.show();
     b.jumpTo(3);
@@ -1039,15 +1115,15 @@ void TestNotes::aRestoreNeverHandsOutAnIdTwice()
     QVERIFY(!zorvatel::notesdata::NotesBackup(file)
                  .restore(copy, folder, QDateTime(QDate(2026, 12, 1), QTime(9, 0)))
                  .isEmpty());
-    QCOMPARE(notesInFile(m_path).size(), 3);
+    QCOMPARE(storedNotes().size(), 3);
     a.add();
     a.nameBox()->setText(QStringLiteral("Pátá"));
     a.next();
-    QCOMPARE(notesInFile(m_path).last(), QStringLiteral("5:Pátá:"));
+    QCOMPARE(storedNotes().last(), QStringLiteral("5:Pátá:"));
     // B's note 4 is gone from the file; its edit becomes a note of its own.
     b.textBox()->setPlainText(QStringLiteral("upraveno v B"));
     b.next();
-    QCOMPARE(notesInFile(m_path).last(), QStringLiteral("6:Čtvrtá:upraveno v B"));
+    QCOMPARE(storedNotes().last(), QStringLiteral("6:Čtvrtá:upraveno v B"));
     a.close();
     b.close();
     QCOMPARE(integrity(m_path), QStringLiteral("ok"));
@@ -1058,6 +1134,8 @@ void TestNotes::aRestoreNeverHandsOutAnIdTwice()
 // or deleted it had read it (or its user confirmed the deletion).
 void TestNotes::twoWritersAtRandomKeepEveryStoredText()
 {
+    if (onServer())
+        QSKIP("two writers on the same file");
     NotesWindow &a = open();
     NotesWindow b(m_services->services);
     b.show();
@@ -1096,7 +1174,7 @@ void TestNotes::twoWritersAtRandomKeepEveryStoredText()
             break;
         case 5: {
             const qint64 id = w.notes()->bookmark();
-            for (const QString &note : notesInFile(m_path)) {
+            for (const QString &note : storedNotes()) {
                 if (note.section(QLatin1Char(':'), 0, 0).toLongLong() == id)
                     mayGo << note.section(QLatin1Char(':'), 2);
             }
