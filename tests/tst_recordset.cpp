@@ -117,6 +117,8 @@ private Q_SLOTS:
     void deleteLeavesTheSourceOnTheDeletedRow();
     void findsByKeyAndReturnsToABookmark();
     void readOnlySourceNeverWrites();
+    void aTableCopiedWithARowChangedKeepsTheOthers_data();
+    void aTableCopiedWithARowChangedKeepsTheOthers();
     void anEditedTextKeepsWhatWasNotEdited_data();
     void anEditedTextKeepsWhatWasNotEdited();
 
@@ -568,6 +570,60 @@ void TestRecordSet::readOnlySourceNeverWrites()
     QVERIFY(!notes.deleteCurrent());
     QCOMPARE(zorvatel::testing::notesInFile(m_path),
              (QStringList{QStringLiteral("1:a:první"), QStringLiteral("2:b:druhá")}));
+}
+
+// The rows in memory after a write: one row replaced (by longer, shorter or
+// empty cells), taken out or added, every other cell as it was.
+void TestRecordSet::aTableCopiedWithARowChangedKeepsTheOthers_data()
+{
+    QTest::addColumn<QString>("change"); // replace, remove or append
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QByteArrayList>("cells");
+    const QByteArrayList longer{"dlouhý nový název", "a mnohem delší text než předtím"};
+    const QByteArrayList empty{"", ""};
+    for (int row = 0; row < 3; ++row) {
+        QTest::addRow("row %d replaced by longer cells", row) << QStringLiteral("replace") << row << longer;
+        QTest::addRow("row %d replaced by empty cells", row) << QStringLiteral("replace") << row << empty;
+        QTest::addRow("row %d taken out", row) << QStringLiteral("remove") << row << QByteArrayList();
+    }
+    QTest::newRow("a row added") << QStringLiteral("append") << 3 << longer;
+}
+
+void TestRecordSet::aTableCopiedWithARowChangedKeepsTheOthers()
+{
+    using zorvatel::database::RecordTable;
+    QFETCH(QString, change);
+    QFETCH(int, row);
+    QFETCH(QByteArrayList, cells);
+    QList<QByteArrayList> model{{"1", "první"}, {"2", ""}, {"3", "třetí řádek"}};
+    QList<QByteArray> flat;
+    for (const QByteArrayList &r : std::as_const(model))
+        flat << r;
+    const auto table = RecordTable::fromCells({QStringLiteral("ID"), QStringLiteral("TEXT")}, flat);
+    QVERIFY(table);
+
+    std::shared_ptr<const RecordTable> changed;
+    if (change == QLatin1String("replace")) {
+        changed = table->withRowReplaced(row, cells);
+        model[row] = cells;
+    } else if (change == QLatin1String("remove")) {
+        changed = table->withoutRow(row);
+        model.removeAt(row);
+    } else {
+        changed = table->withRowAppended(cells);
+        model.append(cells);
+    }
+    QVERIFY(changed);
+    QCOMPARE(changed->rowCount(), model.size());
+    for (int r = 0; r < model.size(); ++r) {
+        for (int c = 0; c < 2; ++c) {
+            const std::string_view cell = changed->cell(r, c);
+            QCOMPARE(QByteArray(cell.data(), qsizetype(cell.size())), model.at(r).at(c));
+        }
+    }
+    // The table it came from is as it was.
+    QCOMPARE(table->rowCount(), 3);
+    QCOMPARE(table->text(2, 1), QStringLiteral("třetí řádek"));
 }
 
 // What a box hands back when all it can tell is what it shows now: the

@@ -41,7 +41,7 @@ std::shared_ptr<const RecordTable> RecordTable::copy(int skip, int replace, cons
 {
     auto table = std::make_shared<RecordTable>();
     table->m_columns = m_columns;
-    const int columns = columnCount();
+    const size_t columns = static_cast<size_t>(columnCount());
     size_t extra = 0;
     if (cells) {
         for (const QByteArray &cell : *cells)
@@ -49,23 +49,39 @@ std::shared_ptr<const RecordTable> RecordTable::copy(int skip, int replace, cons
     }
     if (m_text.size() + extra > std::numeric_limits<uint32_t>::max())
         return nullptr;
+    if (columns == 0) {
+        // Rows of no cells: only their number changes.
+        table->m_rows = m_rows - (skip >= 0 ? 1 : 0) + (cells && replace == m_rows ? 1 : 0);
+        return table;
+    }
     const auto putCells = [&] {
-        for (int c = 0; c < columns; ++c) {
-            const QByteArray cell = cells->value(c);
+        for (size_t c = 0; c < columns; ++c) {
+            const QByteArray cell = cells->value(int(c));
             table->appendCell(cell.constData(), static_cast<size_t>(cell.size()));
         }
         ++table->m_rows;
     };
-    for (int row = 0; row < m_rows; ++row) {
-        if (row == replace) {
-            putCells();
-        } else if (row != skip) {
-            for (int c = 0; c < columns; ++c) {
-                const std::string_view value = cell(row, c);
-                table->appendCell(value.data(), value.size());
-            }
-            ++table->m_rows;
-        }
+    // The rows before the one left out or replaced (or all of them) are
+    // copied as they are, those after it with their ends moved: in bulk,
+    // so that a written row costs a copy of memory, not a pass per cell.
+    const int gone = skip >= 0 ? skip : (replace >= 0 && replace < m_rows ? replace : m_rows);
+    const size_t cut = static_cast<size_t>(gone) * columns;
+    const uint32_t textCut = cut == 0 ? 0 : m_ends[cut - 1];
+    table->m_text.append(m_text.data(), textCut);
+    table->m_ends.append(m_ends.data(), cut);
+    table->m_rows = gone;
+    if (cells && replace == gone && gone < m_rows)
+        putCells();
+    if (gone < m_rows) {
+        const size_t after = cut + columns;
+        const uint32_t textAfter = m_ends[after - 1];
+        const uint32_t base = static_cast<uint32_t>(table->m_text.size());
+        table->m_text.append(m_text.data() + textAfter, m_text.size() - textAfter);
+        const size_t first = table->m_ends.size();
+        table->m_ends.append(m_ends.data() + after, m_ends.size() - after);
+        for (size_t i = first; i < table->m_ends.size(); ++i)
+            table->m_ends[i] = table->m_ends[i] - textAfter + base;
+        table->m_rows += m_rows - gone - 1;
     }
     if (cells && replace == m_rows)
         putCells();
