@@ -17,7 +17,7 @@
 
 #include "BenchSupport.h"
 #include "Builder.h"
-#include "PostgresServer.h"
+#include "NotesServer.h"
 #include "database/CzechCollation.h"
 #include "database/FileLocations.h"
 #include "database/PodBuffer.h"
@@ -200,10 +200,9 @@ void measureStoring(const QString &folder, int runs, QTextStream &out)
 void measureServer(int runs, QTextStream &out)
 {
     testing::PostgresServer server;
-    QStringList report;
     QString error;
-    if (!server.start() || !notesdata::ServerNotesStore::prepareServer(server.connection(), &report, &error)) {
-        out << "  (no PostgreSQL server for the server engine: " << server.error() << error << ")\n";
+    if (!testing::startNotesServer(server, &error)) {
+        out << "  (no PostgreSQL server for the server engine: " << error << ")\n";
         return;
     }
     {

@@ -1,4 +1,4 @@
-#include "PostgresServer.h"
+#include "NotesServer.h"
 #include "TestSupport.h"
 
 #include "database/Database.h"
@@ -165,11 +165,8 @@ void TestNotes::initTestCase()
     if (!qEnvironmentVariableIsSet("ZORVATEL_NOTES_ON_SERVER"))
         return;
     m_server = std::make_unique<zorvatel::testing::PostgresServer>();
-    QVERIFY2(m_server->start(), qPrintable(m_server->error()));
-    QStringList report;
     QString error;
-    QVERIFY2(zorvatel::notesdata::ServerNotesStore::prepareServer(m_server->connection(), &report, &error),
-             qPrintable(error));
+    QVERIFY2(zorvatel::testing::startNotesServer(*m_server, &error), qPrintable(error));
 }
 
 void TestNotes::init()

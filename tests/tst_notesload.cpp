@@ -1,4 +1,4 @@
-#include "PostgresServer.h"
+#include "NotesServer.h"
 
 #include "notesdata/ServerNotesStore.h"
 
@@ -128,10 +128,8 @@ private:
 
 void TestNotesLoad::initTestCase()
 {
-    QVERIFY2(m_server.start(), qPrintable(m_server.error()));
-    QStringList report;
     QString error;
-    QVERIFY2(ServerNotesStore::prepareServer(m_server.connection(), &report, &error), qPrintable(error));
+    QVERIFY2(zorvatel::testing::startNotesServer(m_server, &error), qPrintable(error));
 }
 
 void TestNotesLoad::init()

@@ -1,4 +1,4 @@
-#include "PostgresServer.h"
+#include "NotesServer.h"
 #include "TestSupport.h"
 
 #include "notes/NotesWindow.h"
@@ -50,10 +50,8 @@ private:
 
 void TestNotesServer::initTestCase()
 {
-    QVERIFY2(m_server.start(), qPrintable(m_server.error()));
-    QStringList report;
     QString error;
-    QVERIFY2(ServerNotesStore::prepareServer(m_server.connection(), &report, &error), qPrintable(error));
+    QVERIFY2(zorvatel::testing::startNotesServer(m_server, &error), qPrintable(error));
     m_ca = m_server.enableTls();
     QVERIFY2(!m_ca.isEmpty(), qPrintable(m_server.error()));
 }

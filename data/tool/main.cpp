@@ -163,6 +163,9 @@ int notesServer(const QStringList &args)
         return 1;
     }
     notesdata::ServerNotesStore server(args.at(1));
+    // One transaction of a note a round trip: a large file over a slow link
+    // takes its time.
+    server.setWaitLimit(std::chrono::minutes(30));
     int imported = 0;
     int alreadyThere = 0;
     if (!server.importNotes(notes, &imported, &alreadyThere)) {

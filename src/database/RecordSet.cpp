@@ -81,10 +81,16 @@ RecordSet::~RecordSet()
     m_background.waitForFinished();
 }
 
-bool RecordSet::openDatabase()
+void RecordSet::forgetError()
 {
     m_error.clear();
     m_errorCode = 0;
+    m_failure = Failure::None;
+}
+
+bool RecordSet::openDatabase()
+{
+    forgetError();
     if (!m_database || m_openedName != m_databaseName || m_database->isReadOnly() != m_readOnly) {
         m_openedName = m_databaseName;
         m_database =
@@ -144,10 +150,8 @@ void RecordSet::catchUp()
 bool RecordSet::run()
 {
     std::shared_ptr<const RecordTable> rows;
-    m_failure = Failure::None;
     if (m_store) {
-        m_error.clear();
-        m_errorCode = 0;
+        forgetError();
         noteReadVersion();
         RowStore::Read read = m_store->readRows(false);
         rows = std::move(read.rows);
@@ -164,10 +168,8 @@ bool RecordSet::run()
 
 bool RecordSet::runFirstRowFirst()
 {
-    m_failure = Failure::None;
     if (m_store) {
-        m_error.clear();
-        m_errorCode = 0;
+        forgetError();
     } else if (!openDatabase()) {
         m_rows = RecordTable::empty();
         return false;
@@ -269,9 +271,7 @@ void RecordSet::showRows(std::shared_ptr<const RecordTable> rows)
 {
     readAllRows();
     m_opened = true;
-    m_error.clear();
-    m_errorCode = 0;
-    m_failure = Failure::None;
+    forgetError();
     m_rows = rows ? std::move(rows) : RecordTable::empty();
     standAfterRun(m_rows->rowCount() > 0 ? 0 : -1, false);
 }

@@ -189,6 +189,7 @@ private:
     class Handover;
 
     bool openDatabase();
+    void forgetError();
     // The file's change counter as the rows are read, and whether another
     // program has changed the file since (for a writable source standing
     // on a row it read).

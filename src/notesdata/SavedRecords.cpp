@@ -76,8 +76,6 @@ SavedRecords::Outcome SavedRecords::save(const SavedRecord &record, qint64 *note
         std::optional<NotesStore::SavedEntry> entry;
         if (!m_store.savedEntry(record.directory, record.key, &entry))
             return false;
-        outcome = Outcome::Added;
-        note = {0, name, text};
         if (entry) {
             const QByteArray &textNow = entry->note.text;
             QByteArray wroteName = entry->writtenName;

@@ -77,6 +77,12 @@ QByteArray readCell(const PGresult *result, int row, int column)
     }
 }
 
+// A host as a user knows it: a local socket's folder is this machine.
+QString shownHost(const QString &host)
+{
+    return host.startsWith(QLatin1Char('/')) ? QStringLiteral("localhost") : host;
+}
+
 } // namespace
 
 // The server as a user knows it: host and database, or the service's name.
@@ -100,8 +106,7 @@ QString ServerConnection::describe(const QString &connection)
         else if (qstrcmp(o->keyword, "service") == 0)
             service = value;
     }
-    if (host.startsWith(QLatin1Char('/')))
-        host = QStringLiteral("localhost");
+    host = shownHost(host);
     if (!host.isEmpty() && !database.isEmpty())
         return host + QLatin1Char('/') + database;
     if (!service.isEmpty())
@@ -198,8 +203,8 @@ bool ServerConnection::open(const QString &connection, Milliseconds limit)
         return fail(ServerFault::Other, QStringLiteral("the connection cannot be used without waiting"));
     }
     const QString host = QString::fromUtf8(PQhost(m_conn));
-    m_serverName = (host.isEmpty() || host.startsWith(QLatin1Char('/')) ? QStringLiteral("localhost") : host)
-        + QLatin1Char('/') + QString::fromUtf8(PQdb(m_conn));
+    m_serverName = (host.isEmpty() ? QStringLiteral("localhost") : shownHost(host)) + QLatin1Char('/')
+        + QString::fromUtf8(PQdb(m_conn));
     return true;
 }
 

@@ -62,6 +62,17 @@ const char updateUnchanged[] = R"(UPDATE "POZNAMKY" SET "NAZEV" = $4, "TEXT" = $
 const char deleteUnchanged[] = R"(DELETE FROM "POZNAMKY"
     WHERE "ID" = $1 AND COALESCE("NAZEV", ''::bytea) = $2 AND COALESCE("TEXT", ''::bytea) = $3)";
 
+// What is left until a deadline; at least a moment, so that a call made
+// at the last moment still fails by itself rather than waits.
+std::chrono::milliseconds remaining(std::chrono::steady_clock::time_point deadline)
+{
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return std::max(left, std::chrono::milliseconds(1));
+}
+
+const QString listenStatement = QStringLiteral("LISTEN ") + QLatin1String(ServerNotesStore::channel);
+
 } // namespace
 
 ServerNotesStore::ServerNotesStore(const QString &connection, QObject *parent)
@@ -93,19 +104,17 @@ bool ServerNotesStore::failed()
 
 void ServerNotesStore::operationStarts()
 {
+    m_fault = ServerFault::None;
     m_deadline = std::chrono::steady_clock::now() + m_limit;
 }
 
 std::chrono::milliseconds ServerNotesStore::left() const
 {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - std::chrono::steady_clock::now());
-    return std::max(left, std::chrono::milliseconds(1));
+    return remaining(m_deadline);
 }
 
 bool ServerNotesStore::connectNow()
 {
-    m_fault = ServerFault::None;
     start();
     return ensureOpen();
 }
@@ -122,7 +131,7 @@ bool ServerNotesStore::ensureOpen()
     }
     if (!m_connection.open(m_connectionString, left()))
         return failed();
-    if (m_live && !m_connection.run(QStringLiteral("LISTEN zorvatel_poznamky"), left()))
+    if (m_live && !m_connection.run(listenStatement, left()))
         return failed();
     watch();
     return true;
@@ -133,7 +142,7 @@ void ServerNotesStore::setLive(bool live)
     m_live = live;
     operationStarts();
     if (live && m_connection.isOpen())
-        m_connection.run(QStringLiteral("LISTEN zorvatel_poznamky"), left());
+        m_connection.run(listenStatement, left());
     watch();
     // Listening from the first moment, not from the first retry.
     if (live && !m_connection.isOpen())
@@ -195,10 +204,7 @@ database::RowStore::Read ServerNotesStore::readRows(bool apart, const database::
         ServerConnection connection;
         const auto deadline = std::chrono::steady_clock::now() + m_limit;
         done = connection.open(m_connectionString, m_limit)
-            && connection.run(QString::fromUtf8(selectAllSql), {}, &rows,
-                              std::max(std::chrono::milliseconds(1),
-                                       std::chrono::duration_cast<std::chrono::milliseconds>(
-                                           deadline - std::chrono::steady_clock::now())));
+            && connection.run(QString::fromUtf8(selectAllSql), {}, &rows, remaining(deadline));
         read.error = connection.lastError();
         m_fault = connection.lastFault();
     } else {
@@ -241,7 +247,6 @@ bool ServerNotesStore::selectNotes(const char *sql, const QList<ServerValue> &va
 
 bool ServerNotesStore::begin()
 {
-    m_fault = ServerFault::None;
     return ensureOpen() && run("BEGIN", {});
 }
 
@@ -258,7 +263,6 @@ void ServerNotesStore::rollBack()
 
 bool ServerNotesStore::selectAll(QList<Note> *notes)
 {
-    m_fault = ServerFault::None;
     return selectNotes(selectAllSql, {}, notes);
 }
 
@@ -420,44 +424,33 @@ bool ServerNotesStore::replaceWith(const QString &copyPath)
 
 bool ServerNotesStore::importNotes(const QList<Note> &notes, int *imported, int *alreadyThere)
 {
-    *imported = 0;
-    *alreadyThere = 0;
-    m_fault = ServerFault::None;
-    start();
-    if (!begin())
-        return false;
-    // Two imports at once would each find the other's notes missing.
-    QList<Note> there;
-    if (!run(R"(LOCK TABLE "POZNAMKY" IN SHARE ROW EXCLUSIVE MODE)", {}) || !selectAll(&there)) {
-        rollBack();
-        return false;
-    }
-    QHash<QPair<QByteArray, QByteArray>, int> held;
-    for (const Note &note : std::as_const(there))
-        ++held[{note.name, note.text}];
-    for (const Note &note : notes) {
-        int &copies = held[{note.name, note.text}];
-        if (copies > 0) {
-            --copies;
-            ++*alreadyThere;
-            continue;
-        }
-        qint64 id = 0;
-        if (!insertRow(note, &id)) {
-            rollBack();
-            *imported = 0;
+    int brought = 0;
+    int there = 0;
+    const bool done = inTransaction([&] {
+        // Two imports at once would each find the other's notes missing.
+        QList<Note> held;
+        if (!run(R"(LOCK TABLE "POZNAMKY" IN SHARE ROW EXCLUSIVE MODE)", {}) || !selectAll(&held))
             return false;
+        QHash<QPair<QByteArray, QByteArray>, int> copies;
+        for (const Note &note : std::as_const(held))
+            ++copies[{note.name, note.text}];
+        for (const Note &note : notes) {
+            int &left = copies[{note.name, note.text}];
+            if (left > 0) {
+                --left;
+                ++there;
+                continue;
+            }
+            qint64 id = 0;
+            if (!insertRow(note, &id))
+                return false;
+            ++brought;
         }
-        ++*imported;
-    }
-    if (!commit()) {
-        rollBack();
-        *imported = 0;
-        return false;
-    }
-    if (*imported > 0)
-        Q_EMIT changed();
-    return true;
+        return true;
+    });
+    *imported = done ? brought : 0;
+    *alreadyThere = done ? there : 0;
+    return done;
 }
 
 bool ServerNotesStore::prepareServer(const QString &connection, QStringList *report, QString *error)
