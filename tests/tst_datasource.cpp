@@ -9,6 +9,7 @@
 #include <QAbstractItemModelTester>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -48,6 +49,7 @@ private Q_SLOTS:
     void gridModelShowsSortedRows();
 
     void writesWhatTheBoxesShowOnLeavingARow();
+    void aListTakesInEachWriteWithoutStartingOver();
     void closingTheWindowKeepsTheEdit();
 };
 
@@ -194,6 +196,49 @@ void TestDataSource::writesWhatTheBoxesShowOnLeavingARow()
     // Unchanged rows are not written.
     notes.source.moveNext();
     QCOMPARE(zorvatel::testing::notesInFile(path).at(1), QStringLiteral("2:b:druhá"));
+}
+
+// A written, added or deleted note reaches a list as that one row: the
+// list keeps its place, and shows what the file holds.
+void TestDataSource::aListTakesInEachWriteWithoutStartingOver()
+{
+    QTemporaryDir dir;
+    const QString path = makeNotes(dir);
+    NotesSource notes(path);
+    zorvatel::widgets::DataListModel list;
+    QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    list.setSource(&notes.source, QStringLiteral("NAZEV"), QStringLiteral("ID"));
+    QVERIFY(notes.source.refresh());
+    QSignalSpy resets(&list, &QAbstractItemModel::modelReset);
+    const auto listed = [&list] {
+        QStringList shown;
+        for (int row = 0; row < list.rowCount(); ++row)
+            shown << list.boundText(row) + QLatin1Char(':') + list.shownText(row);
+        return shown;
+    };
+    const auto inFile = [&path] {
+        QStringList names;
+        for (const QString &note : zorvatel::testing::notesInFile(path))
+            names << note.section(QLatin1Char(':'), 0, 1);
+        return names;
+    };
+
+    notes.name.setText(QStringLiteral("a změněná"));
+    notes.source.moveNext();
+    QCOMPARE(listed(), (QStringList{QStringLiteral("1:a změněná"), QStringLiteral("2:b"), QStringLiteral("3:c")}));
+
+    notes.source.addNew();
+    notes.name.setText(QStringLiteral("d"));
+    QVERIFY(notes.source.storePendingEdits());
+    QCOMPARE(listed(), inFile());
+    QCOMPARE(list.rowCount(), 4);
+
+    notes.source.moveFirst();
+    notes.source.moveNext();
+    QVERIFY(notes.source.deleteCurrent());
+    QCOMPARE(listed(), (QStringList{QStringLiteral("1:a změněná"), QStringLiteral("3:c"), QStringLiteral("4:d")}));
+    QCOMPARE(listed(), inFile());
+    QCOMPARE(resets.count(), 0);
 }
 
 void TestDataSource::closingTheWindowKeepsTheEdit()

@@ -163,8 +163,14 @@ public:
 
 Q_SIGNALS:
     // After every run of the record source, successful or not, and after
-    // every write that changed the rows.
+    // every write that changed the rows, except those told by rowWritten()
+    // and rowRemoved().
     void refreshed();
+    // A write changed one row of rows() or added it after the last; the
+    // other rows are as they were.
+    void rowWritten(int row);
+    // A deletion took one row out of rows(); the other rows are as they were.
+    void rowRemoved(int row);
     // The current row is another one (or the same one anew): whoever shows
     // it shows it again.
     void currentRowChanged();

@@ -86,21 +86,24 @@ void RecordSet::standOnWritten(const RowStore::Written &written, qint64 shownKey
     // The rows in memory as the store holds them now: the written values
     // put in, or read again when somebody else changed them. A new row has
     // the highest key, and comes last.
-    bool patched = false;
+    int patched = -1;
     if (written.outcome == RowStore::Written::Stored) {
         const int row = rowOfKey(written.key);
         const int last = m_rows->rowCount() - 1;
-        if (row >= 0)
-            patched = patchRow(row, values, written.key);
-        else if (last < 0 || keyOf(last) < written.key)
-            patched = patchRow(m_rows->rowCount(), values, written.key);
+        if (row >= 0 && patchRow(row, values, written.key))
+            patched = row;
+        else if (row < 0 && (last < 0 || keyOf(last) < written.key) && patchRow(last + 1, values, written.key))
+            patched = last + 1;
     }
-    if (!patched)
+    if (patched < 0)
         run();
     m_position = rowOfKey(written.key);
     if (m_position < 0)
         m_position = m_rows->rowCount() > 0 ? 0 : -1;
-    Q_EMIT refreshed();
+    if (patched >= 0)
+        Q_EMIT rowWritten(patched);
+    else
+        Q_EMIT refreshed();
     if (written.outcome == RowStore::Written::KeptAsNewRow) {
         Q_EMIT currentRowChanged();
         Q_EMIT editKeptAsNewRow(shownKey, written.key);
@@ -171,11 +174,18 @@ void RecordSet::forgetDeletedRow()
 {
     // The row leaves the rows in memory as it left the store.
     const int row = m_position;
-    if (auto rows = m_rows->withoutRow(row))
-        m_rows = std::move(rows);
-    else
+    auto rows = m_rows->withoutRow(row);
+    if (!rows) {
         run();
-    standAfterRun(row, true);
+        standAfterRun(row, true);
+        return;
+    }
+    m_rows = std::move(rows);
+    m_position = row;
+    m_onDeleted = true;
+    m_adding = false;
+    Q_EMIT currentRowChanged();
+    Q_EMIT rowRemoved(row);
 }
 
 } // namespace zorvatel::database

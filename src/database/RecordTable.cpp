@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <numeric>
 
 namespace zorvatel::database {
 
@@ -37,8 +38,76 @@ void RecordTable::appendCell(const char *text, size_t size)
     m_ends.push_back(static_cast<uint32_t>(m_text.size()));
 }
 
+std::shared_ptr<const RecordTable> RecordTable::patched(int skip, int replace, const QList<QByteArray> *cells) const
+{
+    // Written rows are held until they weigh as much as a fair part of the
+    // rows read; then the table is copied whole, and holds its rows itself.
+    const size_t columns = static_cast<size_t>(columnCount());
+    const size_t written = columns == 0 ? 0 : m_ends.size() / columns;
+    if (columns == 0 || (m_read && (written >= 64 && written * 8 >= static_cast<size_t>(m_read->m_rows))))
+        return copy(skip, replace, cells);
+
+    auto table = std::make_shared<RecordTable>();
+    table->m_columns = m_columns;
+    if (m_read) {
+        table->m_read = m_read;
+        table->m_rowOf = m_rowOf;
+        table->m_text.append(m_text.data(), m_text.size());
+        table->m_ends.append(m_ends.data(), m_ends.size());
+    } else {
+        table->m_read = shared_from_this();
+        table->m_rowOf.resize(static_cast<size_t>(m_rows));
+        std::iota(table->m_rowOf.begin(), table->m_rowOf.end(), 0);
+    }
+    if (skip >= 0)
+        table->m_rowOf.erase(table->m_rowOf.begin() + skip);
+    if (cells) {
+        size_t extra = 0;
+        for (const QByteArray &cell : *cells)
+            extra += static_cast<size_t>(cell.size());
+        if (table->m_text.size() + extra > std::numeric_limits<uint32_t>::max())
+            return nullptr;
+        const int at = -1 - static_cast<int>(table->m_ends.size() / columns);
+        for (size_t c = 0; c < columns; ++c) {
+            const QByteArray cell = cells->value(int(c));
+            table->appendCell(cell.constData(), static_cast<size_t>(cell.size()));
+        }
+        if (replace == m_rows)
+            table->m_rowOf.push_back(at);
+        else
+            table->m_rowOf[static_cast<size_t>(replace)] = at;
+    }
+    table->m_rows = static_cast<int>(table->m_rowOf.size());
+    return table;
+}
+
 std::shared_ptr<const RecordTable> RecordTable::copy(int skip, int replace, const QList<QByteArray> *cells) const
 {
+    if (m_read) {
+        // Row by row, from wherever each is held.
+        auto table = std::make_shared<RecordTable>();
+        table->m_columns = m_columns;
+        for (int row = 0; row <= m_rows; ++row) {
+            if (cells && row == replace) {
+                for (int c = 0; c < columnCount(); ++c) {
+                    const QByteArray cell = cells->value(c);
+                    table->appendCell(cell.constData(), static_cast<size_t>(cell.size()));
+                }
+            } else if (row < m_rows && row != skip) {
+                for (int c = 0; c < columnCount(); ++c) {
+                    const std::string_view value = cell(row, c);
+                    table->appendCell(value.data(), value.size());
+                }
+            } else {
+                continue;
+            }
+            if (table->m_text.size() > std::numeric_limits<uint32_t>::max())
+                return nullptr;
+            ++table->m_rows;
+        }
+        return table;
+    }
+
     auto table = std::make_shared<RecordTable>();
     table->m_columns = m_columns;
     const size_t columns = static_cast<size_t>(columnCount());
@@ -90,12 +159,12 @@ std::shared_ptr<const RecordTable> RecordTable::copy(int skip, int replace, cons
 
 std::shared_ptr<const RecordTable> RecordTable::withRowReplaced(int row, const QList<QByteArray> &cells) const
 {
-    return row >= 0 && row < m_rows ? copy(-1, row, &cells) : nullptr;
+    return row >= 0 && row < m_rows ? patched(-1, row, &cells) : nullptr;
 }
 
 std::shared_ptr<const RecordTable> RecordTable::withRowAppended(const QList<QByteArray> &cells) const
 {
-    return copy(-1, m_rows, &cells);
+    return patched(-1, m_rows, &cells);
 }
 
 QString RecordTable::shownText(int row, int column, qsizetype longest) const
@@ -120,7 +189,7 @@ std::shared_ptr<const RecordTable> RecordTable::onlyRow(int row) const
     }
     auto table = std::make_shared<RecordTable>();
     table->m_columns = m_columns;
-    return table->withRowAppended(cells);
+    return table->copy(-1, 0, &cells);
 }
 
 int RecordTable::rowOfKey(int column, qint64 key) const
@@ -149,7 +218,7 @@ bool RecordTable::sameRow(int row, const RecordTable &other, int otherRow) const
 
 std::shared_ptr<const RecordTable> RecordTable::withoutRow(int row) const
 {
-    return row >= 0 && row < m_rows ? copy(row, -1, nullptr) : nullptr;
+    return row >= 0 && row < m_rows ? patched(row, -1, nullptr) : nullptr;
 }
 
 std::shared_ptr<const RecordTable> RecordTable::read(sqlite3_stmt *statement, QString *error,

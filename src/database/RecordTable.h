@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 struct sqlite3_stmt;
 
@@ -17,7 +18,11 @@ namespace zorvatel::database {
 // The rows of one query result, held in memory as UTF-8 text: every cell is a
 // slice of one buffer. Immutable once read, so the sources of a window can
 // share it.
-class RecordTable
+//
+// A table that a write made from another (a row changed, added or taken
+// out) shares the rows read with it and holds only the rows written since,
+// so that a write costs the written row, not a copy of every row.
+class RecordTable : public std::enable_shared_from_this<RecordTable>
 {
 public:
     // Steps the prepared statement to its end. Returns null and sets the error
@@ -55,9 +60,10 @@ public:
 
     std::string_view cell(int row, int column) const
     {
-        const size_t index = static_cast<size_t>(row) * m_columns.size() + static_cast<size_t>(column);
-        const uint32_t begin = index == 0 ? 0 : m_ends[index - 1];
-        return {m_text.data() + begin, m_ends[index] - begin};
+        if (!m_read)
+            return ownCell(row, column);
+        const int at = m_rowOf[static_cast<size_t>(row)];
+        return at >= 0 ? m_read->ownCell(at, column) : ownCell(-1 - at, column);
     }
     // At most `longest` characters of a value, followed by "…" when it is
     // longer: what a list shows, so that a huge value costs no more to lay
@@ -70,15 +76,29 @@ public:
     }
 
 private:
+    // A cell of the rows this table holds itself.
+    std::string_view ownCell(int row, int column) const
+    {
+        const size_t index = static_cast<size_t>(row) * m_columns.size() + static_cast<size_t>(column);
+        const uint32_t begin = index == 0 ? 0 : m_ends[index - 1];
+        return {m_text.data() + begin, m_ends[index] - begin};
+    }
     // Copies every row but `skip`, putting `cells` in place of `replace`
     // (or after the last row when replace is rowCount()).
     std::shared_ptr<const RecordTable> copy(int skip, int replace, const QList<QByteArray> *cells) const;
+    // The same change as copy(), sharing the rows read.
+    std::shared_ptr<const RecordTable> patched(int skip, int replace, const QList<QByteArray> *cells) const;
     void appendCell(const char *text, size_t size);
 
     QStringList m_columns;
     PodBuffer<char> m_text;
     PodBuffer<uint32_t> m_ends;
     int m_rows = 0;
+    // In a table made by writes: the table read, which holds its cells
+    // itself, and where each row is, as a row of it (0 and up) or as
+    // -1 - a row of the rows written, which this table holds.
+    std::shared_ptr<const RecordTable> m_read;
+    std::vector<int> m_rowOf;
 };
 
 } // namespace zorvatel::database

@@ -19,12 +19,25 @@ constexpr qsizetype shownLength = 1000;
 
 } // namespace
 
-void RowsFeed::follow(database::RecordSet *source, QObject *receiver, Reload reload)
+void RowsFeed::follow(database::RecordSet *source, QObject *receiver, Reload reload, Patch patch)
 {
-    QObject::disconnect(m_connection);
+    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
+        QObject::disconnect(connection);
+    m_connections.clear();
     if (source) {
-        m_connection = QObject::connect(source, &database::RecordSet::refreshed, receiver,
-                                        [source, reload] { reload(source->rows()); });
+        using database::RecordSet;
+        m_connections << QObject::connect(source, &RecordSet::refreshed, receiver,
+                                          [source, reload] { reload(source->rows()); });
+        const auto told = [source, reload, patch](int row, Change change) {
+            if (patch)
+                patch(source->rows(), row, change);
+            else
+                reload(source->rows());
+        };
+        m_connections << QObject::connect(source, &RecordSet::rowWritten, receiver,
+                                          [told](int row) { told(row, Change::Written); });
+        m_connections << QObject::connect(source, &RecordSet::rowRemoved, receiver,
+                                          [told](int row) { told(row, Change::Removed); });
     }
     reload(source ? source->rows() : RecordTable::empty());
 }
@@ -39,7 +52,9 @@ void DataListModel::setSource(database::RecordSet *source, const QString &listFi
 {
     m_listField = listField;
     m_boundColumn = boundColumn;
-    m_feed.follow(source, this, [this](const auto &rows) { reload(rows); });
+    m_feed.follow(
+        source, this, [this](const auto &rows) { reload(rows); },
+        [this](const auto &rows, int row, RowsFeed::Change change) { patch(rows, row, change); });
 }
 
 void DataListModel::reload(const std::shared_ptr<const RecordTable> &rows)
@@ -49,6 +64,33 @@ void DataListModel::reload(const std::shared_ptr<const RecordTable> &rows)
     m_listIndex = m_rows->columnIndex(m_listField);
     m_boundIndex = m_rows->columnIndex(m_boundColumn);
     endResetModel();
+}
+
+void DataListModel::patch(const std::shared_ptr<const RecordTable> &rows, int row, RowsFeed::Change change)
+{
+    // The views keep their place: one row changes, the rest only moves up
+    // or down by one.
+    const int before = m_rows->rowCount();
+    const bool fits = rows->columnNames() == m_rows->columnNames()
+        && (change == RowsFeed::Change::Removed
+                ? row < before && rows->rowCount() == before - 1
+                : row <= before && rows->rowCount() == before + (row == before ? 1 : 0));
+    if (!fits || m_listIndex < 0) {
+        reload(rows);
+        return;
+    }
+    if (change == RowsFeed::Change::Removed) {
+        beginRemoveRows({}, row, row);
+        m_rows = rows;
+        endRemoveRows();
+    } else if (row == before) {
+        beginInsertRows({}, row, row);
+        m_rows = rows;
+        endInsertRows();
+    } else {
+        m_rows = rows;
+        Q_EMIT dataChanged(index(row), index(row));
+    }
 }
 
 int DataListModel::rowCount(const QModelIndex &parent) const

@@ -15,16 +15,21 @@ class RecordTable;
 namespace zorvatel::widgets {
 
 // Follows a record set for a model: hands over its rows now and after every
-// run, and nothing once the record set is gone.
+// run, and nothing once the record set is gone. A model that can take in one
+// written or removed row is told of that row alone; any other is given all
+// the rows again.
 class RowsFeed
 {
 public:
-    using Reload = std::function<void(const std::shared_ptr<const database::RecordTable> &)>;
+    using Rows = std::shared_ptr<const database::RecordTable>;
+    using Reload = std::function<void(const Rows &)>;
+    enum class Change { Written, Removed };
+    using Patch = std::function<void(const Rows &, int row, Change change)>;
 
-    void follow(database::RecordSet *source, QObject *receiver, Reload reload);
+    void follow(database::RecordSet *source, QObject *receiver, Reload reload, Patch patch = {});
 
 private:
-    QMetaObject::Connection m_connection;
+    QList<QMetaObject::Connection> m_connections;
 };
 
 // The rows of a data source as a list: each row shows one column and carries
@@ -50,6 +55,7 @@ public:
 
 private:
     void reload(const std::shared_ptr<const database::RecordTable> &rows);
+    void patch(const std::shared_ptr<const database::RecordTable> &rows, int row, RowsFeed::Change change);
 
     RowsFeed m_feed;
     QString m_listField;
