@@ -18,42 +18,36 @@
 
 #include <memory>
 
-using zorvatel::database::FieldValue;
 using zorvatel::database::RecordSet;
 
 namespace {
 
 // Edits a row the way a window's boxes do, without any widget: it shows the
-// current row when told to and hands back what it holds.
-class PlainEditor final : public zorvatel::database::RowEditor
+// current row when told to and hands over each edit.
+class PlainEditor final
 {
 public:
     explicit PlainEditor(RecordSet &records)
         : m_records(records)
     {
-        records.addEditor(this);
         m_shown = QObject::connect(&records, &RecordSet::currentRowChanged, &records, [this] { show(); });
     }
-    ~PlainEditor() override
-    {
-        QObject::disconnect(m_shown);
-        m_records.removeEditor(this);
-    }
+    ~PlainEditor() { QObject::disconnect(m_shown); }
 
-    QList<FieldValue> shownValues() const override
+    void setName(const QString &value)
     {
-        return {{QStringLiteral("NAZEV"), name.toUtf8(), name != m_shownName},
-                {QStringLiteral("TEXT"), text.toUtf8(), text != m_shownText}};
+        name = value;
+        m_records.editField(QStringLiteral("NAZEV"), value.toUtf8());
     }
-    void valuesStored() override
+    void setText(const QString &value)
     {
-        m_shownName = name;
-        m_shownText = text;
+        text = value;
+        m_records.editField(QStringLiteral("TEXT"), value.toUtf8());
     }
     void show()
     {
-        name = m_shownName = m_records.field(QStringLiteral("NAZEV"));
-        text = m_shownText = m_records.field(QStringLiteral("TEXT"));
+        name = m_records.field(QStringLiteral("NAZEV"));
+        text = m_records.field(QStringLiteral("TEXT"));
     }
 
     QString name;
@@ -61,8 +55,6 @@ public:
 
 private:
     RecordSet &m_records;
-    QString m_shownName;
-    QString m_shownText;
     QMetaObject::Connection m_shown;
 };
 
@@ -99,8 +91,8 @@ class TestRecordSet : public QObject
 
 private Q_SLOTS:
     void init();
-    void editorsAreAskedBeforeARowIsLeft();
-    void aRemovedEditorIsNotAsked();
+    void editsAreStoredWhenARowIsLeft();
+    void editsPutBackOrDroppedWriteNothing();
     void rowsReadInTheBackground();
     void aBackgroundReadThatFails_data();
     void aBackgroundReadThatFails();
@@ -141,36 +133,50 @@ void TestRecordSet::init()
     m_notes->setRowStore(std::make_shared<zorvatel::notesdata::FileNotesStore>(m_path));
 }
 
-void TestRecordSet::editorsAreAskedBeforeARowIsLeft()
+void TestRecordSet::editsAreStoredWhenARowIsLeft()
 {
     RecordSet &notes = *m_notes;
     PlainEditor editor(notes);
     QVERIFY(notes.refresh());
     QCOMPARE(editor.name, QStringLiteral("a"));
 
-    editor.name = QStringLiteral("alfa");
+    editor.setName(QStringLiteral("alfa"));
     notes.moveNext();
     QCOMPARE(editor.name, QStringLiteral("b"));
     QCOMPARE(namesInFile(m_path), (QStringList{QStringLiteral("alfa"), QStringLiteral("b")}));
 
     notes.addNew();
     QCOMPARE(editor.name, QString());
-    editor.name = QStringLiteral("c");
+    editor.setName(QStringLiteral("c"));
     notes.storePendingEdits();
     QCOMPARE(namesInFile(m_path), (QStringList{QStringLiteral("alfa"), QStringLiteral("b"), QStringLiteral("c")}));
     QCOMPARE(notes.field(QStringLiteral("NAZEV")), QStringLiteral("c"));
 }
 
-void TestRecordSet::aRemovedEditorIsNotAsked()
+// An edit typed back to what is stored, and an edit dropped, leave the
+// file as it was, byte for byte.
+void TestRecordSet::editsPutBackOrDroppedWriteNothing()
 {
     RecordSet &notes = *m_notes;
-    {
-        PlainEditor editor(notes);
-        QVERIFY(notes.refresh());
-        editor.name = QStringLiteral("zapomenuto");
-    }
+    PlainEditor editor(notes);
+    QVERIFY(notes.refresh());
+    const auto fileNow = [this] {
+        QFile file(m_path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = fileNow();
+
+    editor.setName(QStringLiteral("jinak"));
+    editor.setName(QStringLiteral("a"));
     notes.moveNext();
-    QCOMPARE(namesInFile(m_path), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    QCOMPARE(editor.name, QStringLiteral("b"));
+
+    editor.setText(QStringLiteral("zahozeno"));
+    notes.discardEdits();
+    QCOMPARE(editor.text, QStringLiteral("druhá"));
+    notes.movePrevious();
+    notes.moveNext();
+    QVERIFY(fileNow() == before);
 }
 
 // The first row stands at once; the others follow, and whatever needs
@@ -208,7 +214,7 @@ void TestRecordSet::rowsReadInTheBackground()
         auto notes = open();
         PlainEditor editor(*notes);
         QVERIFY(notes->refresh());
-        editor.name = QStringLiteral("první");
+        editor.setName(QStringLiteral("první"));
         notes->moveLast();
         QCOMPARE(editor.name, QStringLiteral("n2999"));
         QCOMPARE(notes->recordCount(), 3000);
@@ -308,7 +314,7 @@ void TestRecordSet::aRowChangedElsewhereIsNotOverwritten()
     if (!elsewhere.isEmpty())
         QVERIFY(zorvatel::testing::runSql(
             m_path, {QStringLiteral("UPDATE POZNAMKY SET TEXT = %1 WHERE ID = 1").arg(elsewhere)}));
-    editor.text = QStringLiteral("upraveno");
+    editor.setText(QStringLiteral("upraveno"));
     QVERIFY(m_notes->storePendingEdits());
     QStringList rows;
     RecordSet reader;
@@ -339,7 +345,7 @@ void TestRecordSet::anEditThatDoesNotCommitStaysAnEdit()
     QCOMPARE(sqlite3_prepare_v2(reader, "SELECT * FROM POZNAMKY", -1, &reading, nullptr), SQLITE_OK);
     QCOMPARE(sqlite3_step(reading), SQLITE_ROW); // a read in the middle: the file is shared-locked
 
-    editor.text = QStringLiteral("upraveno");
+    editor.setText(QStringLiteral("upraveno"));
     QSignalSpy failed(m_notes.get(), &RecordSet::storeFailed);
     QVERIFY(!m_notes->storePendingEdits());
     QCOMPARE(failed.size(), 1);
@@ -506,7 +512,7 @@ void TestRecordSet::addsANewRowOnlyWhenSomethingWasPut()
     QCOMPARE(namesInFile(m_path).size(), 2);
 
     notes.addNew();
-    editor.name = QStringLiteral("nová");
+    editor.setName(QStringLiteral("nová"));
     notes.moveNext();
     QCOMPARE(zorvatel::testing::notesInFile(m_path).last(), QStringLiteral("3:nová:"));
     // The new row is the last; moving on from it passes the end.
@@ -563,10 +569,10 @@ void TestRecordSet::readOnlySourceNeverWrites()
     PlainEditor editor(notes);
     notes.setReadOnly(true);
     QVERIFY(notes.refresh());
-    editor.name = QStringLiteral("jen na obrazovce");
+    editor.setName(QStringLiteral("jen na obrazovce"));
     notes.moveNext();
     notes.addNew();
-    editor.name = QStringLiteral("taky ne");
+    editor.setName(QStringLiteral("taky ne"));
     notes.moveFirst();
     QVERIFY(!notes.deleteCurrent());
     QCOMPARE(zorvatel::testing::notesInFile(m_path),

@@ -143,7 +143,7 @@ void RecordSet::catchUp()
     // The row is gone: the next row is the one that took its place.
     m_onDeleted = m_position >= 0;
     m_position = qMin(m_position, m_rows->rowCount());
-    Q_EMIT currentRowChanged();
+    showCurrentRow();
     Q_EMIT refreshed();
 }
 
@@ -240,7 +240,7 @@ void RecordSet::standAfterRun(int position, bool onDeleted)
     m_position = position;
     m_onDeleted = onDeleted;
     m_adding = false;
-    Q_EMIT currentRowChanged();
+    showCurrentRow();
     Q_EMIT refreshed();
 }
 
@@ -379,7 +379,7 @@ void RecordSet::addNew()
         return;
     m_adding = true;
     m_onDeleted = false;
-    Q_EMIT currentRowChanged();
+    showCurrentRow();
 }
 
 void RecordSet::cancelNew()
@@ -393,7 +393,23 @@ void RecordSet::discardEdits()
     if (m_adding)
         cancelNew();
     else
-        Q_EMIT currentRowChanged(); // the editors show the row as stored
+        showCurrentRow(); // as stored
+}
+
+void RecordSet::showCurrentRow()
+{
+    m_edits.clear();
+    Q_EMIT currentRowChanged();
+}
+
+void RecordSet::editField(const QString &column, const QByteArray &value)
+{
+    const auto same = [&column](const FieldValue &edit) { return edit.column == column; };
+    const auto edit = std::find_if(m_edits.begin(), m_edits.end(), same);
+    if (edit != m_edits.end())
+        edit->value = value;
+    else
+        m_edits.append({column, value});
 }
 
 void RecordSet::setPosition(int position)
@@ -401,7 +417,7 @@ void RecordSet::setPosition(int position)
     m_position = position;
     m_onDeleted = false;
     m_adding = false;
-    Q_EMIT currentRowChanged();
+    showCurrentRow();
 }
 
 QString RecordSet::fieldOfKey(qint64 key, const QString &column) const
@@ -428,17 +444,6 @@ QByteArray RecordSet::storedField(const QString &column) const
         return {};
     const std::string_view cell = m_rows->cell(m_position, index);
     return QByteArray(cell.data(), qsizetype(cell.size()));
-}
-
-void RecordSet::addEditor(RowEditor *editor)
-{
-    if (editor && !m_editors.contains(editor))
-        m_editors.append(editor);
-}
-
-void RecordSet::removeEditor(RowEditor *editor)
-{
-    m_editors.removeAll(editor);
 }
 
 } // namespace zorvatel::database

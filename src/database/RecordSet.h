@@ -17,19 +17,6 @@ namespace zorvatel::database {
 class Database;
 class RecordTable;
 
-// Shows the current row of a record set and may hold edits of it that the
-// record set has not stored yet: the bound boxes of a window.
-class RowEditor
-{
-public:
-    virtual ~RowEditor() = default;
-    // The values it holds now, column by column: a value the user has not
-    // touched is the row's own, character for character.
-    virtual QList<FieldValue> shownValues() const = 0;
-    // What it holds has just been stored: nothing is edited any more.
-    virtual void valuesStored() = 0;
-};
-
 // A record set over a database file, set up with a file name and a record
 // source (a query, or a table's bare name), or over a row store, with a
 // current row.
@@ -37,10 +24,11 @@ public:
 // Failures are not reported to the user: a record set that cannot open
 // simply has no rows and no columns (lastError() tells why).
 //
-// A writable record set reads its rows from its row store and writes what
-// its editors show back through it when it leaves the current row (a move,
-// a find, a new row) and when storePendingEdits() is called. Rows are known
-// by their key column, ID.
+// A writable record set reads its rows from its row store. Whoever shows the
+// current row (a window's bound boxes) hands it what the user edits, as the
+// user edits it; the record set writes the edits through its row store when
+// it leaves the row (a move, a find, a new row) and when storePendingEdits()
+// is called. Rows are known by their key column, ID.
 class RecordSet : public QObject
 {
     Q_OBJECT
@@ -76,7 +64,7 @@ public:
     // (on none when another program has deleted it).
     bool requery();
     // Reads the rows anew, as requery() does, when another program has
-    // changed the file since they were read and the editors hold no edit:
+    // changed the file since they were read and nothing is edited:
     // the row shown is then the row stored. True when it read them.
     bool followOtherWriters();
     // Stands on the first of rows already in memory, as though the record
@@ -119,14 +107,14 @@ public:
     int rowOfKey(qint64 key) const;
     bool noMatch() const { return m_noMatch; }
 
-    // A new, empty row that the editors fill; it is stored when the record
-    // set leaves it, if anything was put into it.
+    // A new, empty row to be filled by editField(); it is stored when the
+    // record set leaves it, if anything was put into it.
     void addNew();
     bool isAddingNew() const { return m_adding; }
     // Drops the new row without storing it, back on the row it was begun from.
     void cancelNew();
-    // Drops whatever the editors hold that is not stored: they show the
-    // row as it is stored again (a new row is dropped).
+    // Drops the edits not stored: the row is shown as it is stored again (a
+    // new row is dropped).
     void discardEdits();
     // Deletes the current row from the table.
     bool deleteCurrent();
@@ -135,16 +123,19 @@ public:
     enum class DeleteOutcome { Deleted, ChangedElsewhere, Failed };
     DeleteOutcome deleteCurrentIfUnchanged();
 
-    // Writes what the user has edited in the editors into the current or
-    // the new row, where it differs from what is stored, and stays on that
-    // row; a row nobody edited is never written. False when the
-    // write failed: the record set then stays on the row, the editors keep
-    // what they show, storeFailed() is emitted, and every move, find or new
-    // row that would leave the row is refused until a write succeeds.
+    // The user has edited a column of the current or the new row: `value`
+    // is what it is to be stored as, the edit of that column so far.
+    void editField(const QString &column, const QByteArray &value);
+    // Writes the edits into the current or the new row, where they differ
+    // from what is stored, and stays on that row; a row nobody edited is
+    // never written. False when the write failed: the record set then stays
+    // on the row and keeps the edits, storeFailed() is emitted, and every
+    // move, find or new row that would leave the row is refused until a
+    // write succeeds.
     //
     // A row is written only while it is still what was read. One that
     // another program has deleted or changed meanwhile is left as it is, and
-    // the row store keeps what the editors show as a new row, the record set
+    // the row store keeps the row as edited as a new row, the record set
     // standing on it; editKeptAsNewRow() tells of it.
     bool storePendingEdits();
 
@@ -156,11 +147,6 @@ public:
     // The value of a column in the row of a key; empty without such a row.
     QString fieldOfKey(qint64 key, const QString &column) const;
 
-    // Editors are asked for their values before the record set leaves a row.
-    // The record set does not own them.
-    void addEditor(RowEditor *editor);
-    void removeEditor(RowEditor *editor);
-
 Q_SIGNALS:
     // After every run of the record source, successful or not, and after
     // every write that changed the rows, except those told by rowWritten()
@@ -171,9 +157,12 @@ Q_SIGNALS:
     void rowWritten(int row);
     // A deletion took one row out of rows(); the other rows are as they were.
     void rowRemoved(int row);
-    // The current row is another one (or the same one anew): whoever shows
-    // it shows it again.
+    // The current row is another one (or the same one anew), and nothing of
+    // it is edited: whoever shows it shows it again.
     void currentRowChanged();
+    // The edits have been stored in the current row: what shows them shows
+    // the row as stored.
+    void editsStored();
     // Pending edits could not be written; lastError() tells why.
     void storeFailed();
     // The row of `key` had been changed or deleted by another program, and
@@ -204,7 +193,7 @@ private:
     // Before a move: the rows as the file holds them now, the record set
     // on the row it stood on.
     void catchUp();
-    // After a write: the editors told, the rows in memory as the store
+    // After a write: the edits forgotten, the rows in memory as the store
     // holds them (the written values put in, or all read again), and the
     // record set on the written row.
     void standOnWritten(const RowStore::Written &written, qint64 shownKey, const QList<FieldValue> &values);
@@ -221,10 +210,12 @@ private:
     // After the rows were read anew: stands on a row and tells everyone.
     void standAfterRun(int position, bool onDeleted);
     void setPosition(int position);
+    // The current row is to be shown anew, without edits.
+    void showCurrentRow();
     qint64 keyOf(int row) const;
     bool writable() const { return !m_readOnly && m_store; }
-    // What the editors show for the row's columns (the key aside), and the
-    // part of it that differs from the row.
+    // The row as edited (the key aside), and the edits that differ from
+    // the row.
     QList<FieldValue> storableValues() const;
     QList<FieldValue> editedValues() const;
 
@@ -248,7 +239,7 @@ private:
     bool m_onDeleted = false;
     bool m_adding = false;
     bool m_noMatch = false;
-    QList<RowEditor *> m_editors;
+    QList<FieldValue> m_edits; // of the current or the new row, a column once
     // The rows read off the screen thread, all of them once the read has
     // ended (its first row comes sooner, through a Handover).
     QFuture<ReadResult> m_background;

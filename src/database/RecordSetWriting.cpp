@@ -11,11 +11,12 @@ namespace zorvatel::database {
 
 QList<FieldValue> RecordSet::storableValues() const
 {
-    QList<FieldValue> storable;
-    for (const RowEditor *editor : m_editors) {
-        for (const FieldValue &shown : editor->shownValues()) {
-            if (m_rows->columnIndex(shown.column) >= 0 && shown.column != keyColumn)
-                storable.append(shown);
+    // The row as read, each edited column as edited.
+    QList<FieldValue> storable = rowAsRead();
+    for (FieldValue &value : storable) {
+        for (const FieldValue &edit : m_edits) {
+            if (edit.column == value.column)
+                value.value = edit.value;
         }
     }
     return storable;
@@ -23,12 +24,15 @@ QList<FieldValue> RecordSet::storableValues() const
 
 QList<FieldValue> RecordSet::editedValues() const
 {
-    // What the user has changed in the editors and differs from the row:
-    // on a new row, whatever is not empty.
-    QList<FieldValue> edited = storableValues();
-    edited.removeIf([this](const FieldValue &shown) {
-        return m_adding ? shown.value.isEmpty() : !shown.edited || shown.value == storedField(shown.column);
-    });
+    // The edits that differ from the row: on a new row, whatever is not
+    // empty.
+    QList<FieldValue> edited;
+    for (const FieldValue &edit : m_edits) {
+        if (m_rows->columnIndex(edit.column) < 0 || edit.column == keyColumn)
+            continue;
+        if (m_adding ? !edit.value.isEmpty() : edit.value != storedField(edit.column))
+            edited.append(edit);
+    }
     return edited;
 }
 
@@ -40,7 +44,7 @@ QList<FieldValue> RecordSet::rowAsRead() const
         if (name == keyColumn)
             continue;
         const std::string_view cell = m_rows->cell(m_position, c);
-        row.append({name, QByteArray(cell.data(), qsizetype(cell.size())), false});
+        row.append({name, QByteArray(cell.data(), qsizetype(cell.size()))});
     }
     return row;
 }
@@ -62,6 +66,7 @@ bool RecordSet::storePendingEdits()
     const QList<FieldValue> edited = editedValues();
     if (edited.isEmpty()) {
         m_adding = false;
+        m_edits.clear();
         return true;
     }
 
@@ -81,8 +86,8 @@ bool RecordSet::storePendingEdits()
 void RecordSet::standOnWritten(const RowStore::Written &written, qint64 shownKey, const QList<FieldValue> &values)
 {
     m_adding = false;
-    for (RowEditor *editor : std::as_const(m_editors))
-        editor->valuesStored();
+    m_edits.clear();
+    Q_EMIT editsStored();
     // The rows in memory as the store holds them now: the written values
     // put in, or read again when somebody else changed them. A new row has
     // the highest key, and comes last.
@@ -105,7 +110,7 @@ void RecordSet::standOnWritten(const RowStore::Written &written, qint64 shownKey
     else
         Q_EMIT refreshed();
     if (written.outcome == RowStore::Written::KeptAsNewRow) {
-        Q_EMIT currentRowChanged();
+        showCurrentRow();
         Q_EMIT editKeptAsNewRow(shownKey, written.key);
     }
 }
@@ -184,7 +189,7 @@ void RecordSet::forgetDeletedRow()
     m_position = row;
     m_onDeleted = true;
     m_adding = false;
-    Q_EMIT currentRowChanged();
+    showCurrentRow();
     Q_EMIT rowRemoved(row);
 }
 

@@ -11,14 +11,11 @@
 
 namespace zorvatel::database {
 
-// A column's value as something outside the record set holds it, as the
-// bytes to store (UTF-8, or whatever the file held), and whether the user has
-// changed it since the row was shown.
+// A column's value as the bytes to store (UTF-8, or whatever the file held).
 struct FieldValue
 {
     QString column;
     QByteArray value;
-    bool edited = false;
 };
 
 // Where a writable record set reads its rows and writes its edits. Rows are

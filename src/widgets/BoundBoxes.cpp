@@ -14,14 +14,8 @@ BoundBoxes::BoundBoxes(database::RecordSet *records, QObject *parent)
     : QObject(parent)
     , m_records(records)
 {
-    records->addEditor(this);
     connect(records, &database::RecordSet::currentRowChanged, this, &BoundBoxes::showCurrentRow);
-}
-
-BoundBoxes::~BoundBoxes()
-{
-    if (m_records)
-        m_records->removeEditor(this);
+    connect(records, &database::RecordSet::editsStored, this, &BoundBoxes::editsStored);
 }
 
 void BoundBoxes::bind(QLineEdit *box, const QString &column)
@@ -78,8 +72,11 @@ void BoundBoxes::follow(const QObject *widget, int position, int removed, int ad
     if (m_showing)
         return;
     for (Box &box : m_boxes) {
-        if (box.widget == widget)
+        if (box.widget == widget) {
             box.shown = box.shown.changed(box.read(), position, removed, added);
+            if (box.edited)
+                handOver(box);
+        }
     }
 }
 
@@ -87,23 +84,23 @@ void BoundBoxes::markEdited(const QObject *widget)
 {
     if (m_showing)
         return;
+    // A multi-line box hands over each edit as it follows it, once it is
+    // edited; a line box here, on every change.
     for (Box &box : m_boxes) {
-        if (box.widget == widget)
+        if (box.widget == widget && (box.lines == database::EditedText::Lines::Single || !box.edited)) {
             box.edited = true;
+            handOver(box);
+        }
     }
 }
 
-QList<database::FieldValue> BoundBoxes::shownValues() const
+void BoundBoxes::handOver(const Box &box)
 {
-    QList<database::FieldValue> values;
-    for (const Box &box : m_boxes) {
-        if (box.widget)
-            values.append({box.column, box.edited ? box.shown.storedFor(box.read()) : box.shown.stored(), box.edited});
-    }
-    return values;
+    if (m_records)
+        m_records->editField(box.column, box.shown.storedFor(box.read()));
 }
 
-void BoundBoxes::valuesStored()
+void BoundBoxes::editsStored()
 {
     for (Box &box : m_boxes) {
         if (box.widget && box.edited) {

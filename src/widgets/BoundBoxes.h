@@ -16,23 +16,18 @@ class QWidget;
 namespace zorvatel::widgets {
 
 // Text boxes bound to columns of a record set: they show the current row,
-// and hand what the user has edited back to the record set when it leaves
-// the row. A box the user has not changed hands back the row's own value,
-// character for character; an edited one hands back the stored value with
-// only the changed part replaced.
-class BoundBoxes : public QObject, public database::RowEditor
+// and hand each edit of a box to the record set as the user makes it: the
+// stored value with only the changed part replaced, character for
+// character.
+class BoundBoxes : public QObject
 {
     Q_OBJECT
 
 public:
     explicit BoundBoxes(database::RecordSet *records, QObject *parent = nullptr);
-    ~BoundBoxes() override;
 
     void bind(QLineEdit *box, const QString &column);
     void bind(QPlainTextEdit *box, const QString &column);
-
-    QList<database::FieldValue> shownValues() const override;
-    void valuesStored() override;
 
 private:
     struct Box
@@ -50,6 +45,10 @@ private:
     void add(Box box);
     void show(Box &box, const QByteArray &stored);
     void markEdited(const QObject *widget);
+    // Hands the record set what an edited box holds now.
+    void handOver(const Box &box);
+    // The edits are stored: each box's text is the stored value now.
+    void editsStored();
     void follow(const QObject *widget, int position, int removed, int added);
     void showCurrentRow();
 

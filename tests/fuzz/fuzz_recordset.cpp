@@ -15,18 +15,6 @@ using namespace zorvatel;
 
 namespace {
 
-// An editor as the notes window's boxes are, holding fixed values.
-class Editor final : public database::RowEditor
-{
-public:
-    QList<database::FieldValue> shownValues() const override
-    {
-        return {{QStringLiteral("NAZEV"), name.toUtf8(), true}, {QStringLiteral("TEXT"), QByteArray("ř\r\nž"), true}};
-    }
-    void valuesStored() override { }
-    QString name = QStringLiteral("fuzz");
-};
-
 void readAsDirectory(const QString &path)
 {
     // Every table the file says it has, as a window's sources read them.
@@ -56,8 +44,6 @@ void readAsDirectory(const QString &path)
 void editAsNotes(const QString &path)
 {
     database::RecordSet notes;
-    Editor editor;
-    notes.addEditor(&editor);
     notes.setDatabaseName(path);
     notes.setReadOnly(false);
     notes.setRecordSource(QStringLiteral("POZNAMKY"));
@@ -66,16 +52,17 @@ void editAsNotes(const QString &path)
     if (notes.rows()->columnCount() == 0)
         return;
     notes.addNew();
+    notes.editField(QStringLiteral("NAZEV"), QByteArray("fuzz"));
+    notes.editField(QStringLiteral("TEXT"), QByteArray("ř\r\nž"));
     notes.storePendingEdits();
     notes.moveFirst();
-    editor.name = QStringLiteral("přejmenováno");
+    notes.editField(QStringLiteral("NAZEV"), QStringLiteral("přejmenováno").toUtf8());
     notes.moveNext();
     notes.moveLast();
     if (notes.hasCurrentRow())
         notes.deleteCurrent();
     notes.requery();
     FUZZ_CHECK(notes.recordCount() >= 0);
-    notes.removeEditor(&editor);
 }
 
 } // namespace
