@@ -142,10 +142,9 @@ int windowChild(int argc, char **argv, const QString &folder)
     return window.nameBox()->text().isEmpty() ? 1 : 0;
 }
 
-// Storing an edit on a move, and the plain UPDATE given the value to write,
-// each timed many times in turns: their medians in ms.
-// Medians of a move that stores an edit, of storing an edit alone (as
-// leaving the window does), and of the plain UPDATE.
+// Storing an edit on a move, storing an edit alone (as leaving the window
+// does) and the plain UPDATE given the value to write, each timed many
+// times in turns: their medians in ms.
 struct StoringTimes
 {
     double move = 0;

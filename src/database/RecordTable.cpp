@@ -17,18 +17,31 @@ std::shared_ptr<const RecordTable> RecordTable::empty()
 
 std::shared_ptr<const RecordTable> RecordTable::fromCells(const QStringList &columns, const QList<QByteArray> &cells)
 {
+    const qsizetype perRow = std::max<qsizetype>(columns.size(), 1);
+    if (cells.size() / perRow > std::numeric_limits<int>::max())
+        return nullptr;
+    return fromCells(columns, int(cells.size() / perRow), [&](int row, int column) {
+        const QByteArray &cell = cells.at(row * columns.size() + column);
+        return std::string_view(cell.constData(), size_t(cell.size()));
+    });
+}
+
+std::shared_ptr<const RecordTable> RecordTable::fromCells(const QStringList &columns, int rows,
+                                                          const CellSource &cellAt)
+{
     auto table = std::make_shared<RecordTable>();
     table->m_columns = columns;
     if (columns.isEmpty())
         return table;
-    size_t size = 0;
-    for (const QByteArray &cell : cells)
-        size += static_cast<size_t>(cell.size());
-    if (size > std::numeric_limits<uint32_t>::max() || cells.size() / columns.size() > std::numeric_limits<int>::max())
-        return nullptr;
-    for (const QByteArray &cell : cells)
-        table->appendCell(cell.constData(), static_cast<size_t>(cell.size()));
-    table->m_rows = int(cells.size() / columns.size());
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns.size(); ++column) {
+            const std::string_view cell = cellAt(row, column);
+            if (table->m_text.size() + cell.size() > std::numeric_limits<uint32_t>::max())
+                return nullptr;
+            table->appendCell(cell.data(), cell.size());
+        }
+    }
+    table->m_rows = rows;
     return table;
 }
 

@@ -36,6 +36,10 @@ public:
     // A table of the columns and the cells given row by row (as many as
     // there are columns to a row); null when they do not fit in one table.
     static std::shared_ptr<const RecordTable> fromCells(const QStringList &columns, const QList<QByteArray> &cells);
+    // The same, of `rows` rows whose cells `cellAt` gives (each valid until
+    // the next call), copied straight into the table.
+    using CellSource = std::function<std::string_view(int row, int column)>;
+    static std::shared_ptr<const RecordTable> fromCells(const QStringList &columns, int rows, const CellSource &cellAt);
 
     // Copies of a table with one row changed, added at the end, or taken
     // out: what a write did, without reading the whole table again. The

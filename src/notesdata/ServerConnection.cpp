@@ -1,5 +1,7 @@
 #include "notesdata/ServerConnection.h"
 
+#include "database/RecordTable.h"
+
 #include <QtEndian>
 
 #include <libpq-fe.h>
@@ -7,6 +9,7 @@
 
 #include <array>
 #include <cerrno>
+#include <charconv>
 
 namespace zorvatel::notesdata {
 
@@ -61,19 +64,24 @@ ServerFault statementFault(const PGresult *result)
     return ServerFault::Other;
 }
 
-QByteArray readCell(const PGresult *result, int row, int column)
+// A cell's bytes; a whole number is written as digits into `digits`.
+std::string_view cellOf(const PGresult *result, int row, int column, std::array<char, 24> &digits)
 {
     if (PQgetisnull(result, row, column))
-        return QByteArray();
+        return {};
     const char *value = PQgetvalue(result, row, column);
     const int length = PQgetlength(result, row, column);
+    const auto number = [&digits](auto whole) {
+        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), whole).ptr;
+        return std::string_view(digits.data(), size_t(end - digits.data()));
+    };
     switch (PQftype(result, column)) {
     case int8Type:
-        return length == 8 ? QByteArray::number(qFromBigEndian<qint64>(value)) : QByteArray();
+        return length == 8 ? number(qFromBigEndian<qint64>(value)) : std::string_view();
     case int4Type:
-        return length == 4 ? QByteArray::number(qFromBigEndian<qint32>(value)) : QByteArray();
+        return length == 4 ? number(qFromBigEndian<qint32>(value)) : std::string_view();
     default:
-        return QByteArray(value, length);
+        return {value, size_t(length)};
     }
 }
 
@@ -281,17 +289,37 @@ bool ServerConnection::run(const QString &sql, const QList<ServerValue> &values,
         return fail(fault, why);
     }
     if (rows) {
-        rows->columns = PQnfields(last.get());
-        rows->cells.clear();
-        const int count = PQntuples(last.get());
-        rows->cells.reserve(qsizetype(count) * rows->columns);
-        for (int r = 0; r < count; ++r) {
-            for (int c = 0; c < rows->columns; ++c)
-                rows->cells << readCell(last.get(), r, c);
-        }
-        rows->changed = QByteArray(PQcmdTuples(last.get())).toLongLong();
+        rows->m_changed = QByteArray(PQcmdTuples(last.get())).toLongLong();
+        rows->m_result = std::shared_ptr<PGresult>(last.release(), ResultDeleter());
     }
     return true;
+}
+
+int ServerRows::rowCount() const
+{
+    return m_result ? PQntuples(m_result.get()) : 0;
+}
+
+int ServerRows::columnCount() const
+{
+    return m_result ? PQnfields(m_result.get()) : 0;
+}
+
+QByteArray ServerRows::cell(int row, int column) const
+{
+    std::array<char, 24> digits;
+    const std::string_view value = cellOf(m_result.get(), row, column, digits);
+    return QByteArray(value.data(), qsizetype(value.size()));
+}
+
+std::shared_ptr<const database::RecordTable> ServerRows::table(const QStringList &columns) const
+{
+    if (columns.size() != columnCount())
+        return nullptr;
+    std::array<char, 24> digits;
+    return database::RecordTable::fromCells(columns, rowCount(), [this, &digits](int row, int column) {
+        return cellOf(m_result.get(), row, column, digits);
+    });
 }
 
 bool ServerConnection::takeNotifications(int *count)

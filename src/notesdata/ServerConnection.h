@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <memory>
@@ -13,21 +14,33 @@
 struct pg_conn;
 struct pg_result;
 
+namespace zorvatel::database {
+class RecordTable;
+} // namespace zorvatel::database
+
 namespace zorvatel::notesdata {
 
 // A value bound to a statement: a whole number (bigint) or bytes (bytea).
 using ServerValue = std::variant<qint64, QByteArray>;
 
-// The rows of a result, every cell as its bytes (a bigint as its decimal
-// digits), a NULL as empty.
-struct ServerRows
+// The rows of a result as the server sent them: every cell as its bytes (a
+// whole number as its decimal digits), a NULL as empty.
+class ServerRows
 {
-    int columns = 0;
-    QList<QByteArray> cells; // row by row
-    qint64 changed = 0;      // rows an UPDATE, INSERT or DELETE touched
+public:
+    int rowCount() const;
+    int columnCount() const;
+    QByteArray cell(int row, int column) const;
+    // The rows an UPDATE, INSERT or DELETE touched.
+    qint64 changed() const { return m_changed; }
+    // All the rows as a table with these column names; null when they do
+    // not fit in one.
+    std::shared_ptr<const database::RecordTable> table(const QStringList &columns) const;
 
-    int rowCount() const { return columns > 0 ? int(cells.size() / columns) : 0; }
-    const QByteArray &cell(int row, int column) const { return cells.at(row * columns + column); }
+private:
+    friend class ServerConnection;
+    std::shared_ptr<pg_result> m_result;
+    qint64 m_changed = 0;
 };
 
 // One connection to a PostgreSQL server through libpq, every wait bounded:

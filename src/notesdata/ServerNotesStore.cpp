@@ -213,8 +213,7 @@ database::RowStore::Read ServerNotesStore::readRows(bool apart, const database::
         read.error = lastError();
     }
     if (done) {
-        read.rows = database::RecordTable::fromCells(
-            {QString(NotesSchema::id), QString(NotesSchema::name), QString(NotesSchema::text)}, rows.cells);
+        read.rows = rows.table({QString(NotesSchema::id), QString(NotesSchema::name), QString(NotesSchema::text)});
         if (!read.rows)
             read.error = QStringLiteral("the notes are too large to show");
     }
@@ -290,7 +289,7 @@ bool ServerNotesStore::updateWhere(const Note &note, const Note &expected, bool 
     ServerRows rows;
     if (!run(updateUnchanged, {expected.id, expected.name, expected.text, note.name, note.text}, &rows))
         return false;
-    *changed = rows.changed > 0;
+    *changed = rows.changed() > 0;
     return true;
 }
 
@@ -299,7 +298,7 @@ bool ServerNotesStore::deleteWhere(const Note &expected, bool *changed)
     ServerRows rows;
     if (!run(deleteUnchanged, {expected.id, expected.name, expected.text}, &rows))
         return false;
-    *changed = rows.changed > 0;
+    *changed = rows.changed() > 0;
     return true;
 }
 
