@@ -188,6 +188,8 @@ void TestNotesServer::aKilledServerIsFollowedAgainOnceBack()
     QTRY_COMPARE_WITH_TIMEOUT(notesOnServer().value(0).text, QByteArray("po padu: volat ráno"), 15000);
     QCOMPARE(window->nameBox()->text(), QStringLiteral("Ministerstvo"));
     QCOMPARE(m_doubles->messageBoxes.shown.size(), 1);
+    QVERIFY(m_doubles->messageBoxes.shown.first().text.contains(
+        QStringLiteral("uloží se, jakmile bude server znovu dostupný")));
 
     ServerNotesStore colleague(m_server.connection());
     const Note shown = notesOnServer().first();

@@ -50,10 +50,14 @@ inline QString removeChangedElsewhere(const QString &name)
                           "Má se i tak odstranit?")
         .arg(name);
 }
-inline QString storeFailed(const QString &reason)
+// `whenBack`: the server is out of reach, and the edit is stored as soon as
+// it answers again.
+inline QString storeFailed(const QString &reason, bool whenBack)
 {
     return QStringLiteral("Poznámku se nepodařilo uložit: ") + reason
-        + QStringLiteral("\nZměny zůstávají v okně a uloží se, až přejdete na jinou poznámku.");
+        + (whenBack ? QStringLiteral("\nZměny zůstávají v okně a uloží se, jakmile bude server znovu dostupný, "
+                                     "nebo až přejdete na jinou poznámku.")
+                    : QStringLiteral("\nZměny zůstávají v okně a uloží se, až přejdete na jinou poznámku."));
 }
 inline QString keptAfterDelete(const QString &kept)
 {

@@ -250,7 +250,7 @@ void NotesWindow::tellStoreFailed()
     if (m_quiet)
         return;
     m_services.messageBoxes->show(this,
-                                  {texts::storeFailed(reason()), texts::notesCaption,
+                                  {texts::storeFailed(reason(), storedWhenBack()), texts::notesCaption,
                                    platform::MessageIcon::Exclamation, platform::MessageButtons::Ok});
 }
 
@@ -430,9 +430,14 @@ void NotesWindow::storeWhenBack()
     // the next move.
     const QScopedValueRollback<bool> quiet(m_quiet, true);
     m_unstored = !m_notes->storePendingEdits();
-    const notesdata::ServerFault fault = m_store->serverFault();
-    if (m_unstored && (fault == notesdata::ServerFault::Lost || fault == notesdata::ServerFault::Unreachable))
+    if (m_unstored && storedWhenBack())
         QTimer::singleShot(1000, this, &NotesWindow::storeWhenBack);
+}
+
+bool NotesWindow::storedWhenBack() const
+{
+    const notesdata::ServerFault fault = m_store->serverFault();
+    return fault == notesdata::ServerFault::Lost || fault == notesdata::ServerFault::Unreachable;
 }
 
 void NotesWindow::changeEvent(QEvent *event)

@@ -84,6 +84,9 @@ private:
     void tellKeptAsNew(qint64 key, qint64 newKey);
     void tellOpenFailed();
     void storeWhenBack();
+    // Whether an edit the server did not take is stored as soon as it
+    // answers again: it was out of reach, not refusing.
+    bool storedWhenBack() const;
 
     const platform::Services &m_services;
     std::shared_ptr<notesdata::NotesStore> m_store;
