@@ -209,6 +209,20 @@ void TestRecordSet::rowsReadInTheBackground()
         QCOMPARE(notes->rows()->text(2999, 1), QStringLiteral("n2999"));
         QCOMPARE(editor.name, QStringLiteral("n0"));
     }
+    // Read ahead, and over before the first row is taken: the others still
+    // arrive on their own.
+    {
+        auto notes = open();
+        PlainEditor editor(*notes);
+        QSignalSpy refreshed(notes.get(), &RecordSet::refreshed);
+        notes->readAhead();
+        QTest::qWait(300);
+        QCOMPARE(refreshed.count(), 0);
+        QVERIFY(notes->refresh());
+        QCOMPARE(editor.name, QStringLiteral("n0"));
+        QTRY_COMPARE(notes->rows()->rowCount(), 3000);
+        QCOMPARE(refreshed.count(), 2);
+    }
     // Needed at once: an edit of the first row stored by a move to the last.
     {
         auto notes = open();

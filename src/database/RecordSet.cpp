@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <utility>
 
 namespace zorvatel::database {
 
@@ -166,18 +167,17 @@ bool RecordSet::run()
     return m_error.isEmpty();
 }
 
-bool RecordSet::runFirstRowFirst()
+std::shared_ptr<RecordSet::Handover> RecordSet::startReading()
 {
-    if (m_store) {
+    if (m_store)
         forgetError();
-    } else if (!openDatabase()) {
-        m_rows = RecordTable::empty();
-        return false;
-    }
+    else if (!openDatabase())
+        return nullptr;
     // The rows are read on a connection of the task's own; the first one is
     // handed over while the others are still being read. It is waited for
-    // here, not through the future: a future asked for a result before its
-    // task has started runs the whole task on the asking thread.
+    // through the handover, not through the future: a future asked for a
+    // result before its task has started runs the whole task on the asking
+    // thread.
     noteReadVersion();
     auto first = std::make_shared<Handover>();
     m_background = QtConcurrent::run(readers(),
@@ -207,8 +207,29 @@ bool RecordSet::runFirstRowFirst()
                                          else
                                              first->put(std::move(all));
                                      });
+    return first;
+}
+
+void RecordSet::readAhead()
+{
+    if (m_rowsInBackground && !m_opened && !m_ahead)
+        m_ahead = startReading();
+}
+
+bool RecordSet::runFirstRowFirst()
+{
+    const std::shared_ptr<Handover> first = m_ahead ? std::exchange(m_ahead, nullptr) : startReading();
+    if (!first) {
+        m_rows = RecordTable::empty();
+        return false;
+    }
     ReadResult result = first->take();
     m_readingOn = !result.complete;
+    // A read begun ahead may have ended, and told so, before its first row
+    // was taken: told again.
+    if (m_readingOn && m_background.isFinished())
+        QMetaObject::invokeMethod(
+            this, [this] { readAllRows(); }, Qt::QueuedConnection);
     m_error = result.error;
     m_errorCode = result.errorCode;
     m_failure = result.failure;

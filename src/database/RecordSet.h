@@ -60,6 +60,10 @@ public:
 
     // Runs the record source and stands on the first row (or on none).
     bool refresh();
+    // With rows in the background: begins reading them now, for the first
+    // refresh() to take, so that they are read while whatever shows them
+    // is being made. The settings must be final.
+    void readAhead();
     // Reads the rows anew and stays on the current row where it still is
     // (on none when another program has deleted it).
     bool requery();
@@ -204,6 +208,8 @@ private:
     void forgetDeletedRow();
     bool run();
     bool runFirstRowFirst();
+    // Begins the background read; null when the file cannot be opened.
+    std::shared_ptr<Handover> startReading();
     // Puts a written row into the rows in memory (row == recordCount():
     // after the last); false when it cannot.
     bool patchRow(int row, const QList<FieldValue> &values, qint64 key);
@@ -243,7 +249,8 @@ private:
     // The rows read off the screen thread, all of them once the read has
     // ended (its first row comes sooner, through a Handover).
     QFuture<ReadResult> m_background;
-    bool m_readingOn = false; // all of the rows are still to be taken from it
+    bool m_readingOn = false;          // all of the rows are still to be taken from it
+    std::shared_ptr<Handover> m_ahead; // a read begun by readAhead()
 };
 
 } // namespace zorvatel::database

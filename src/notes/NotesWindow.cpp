@@ -62,6 +62,28 @@ NotesWindow::NotesWindow(const platform::Services &services, QWidget *parent)
     m_notes->setExclusive(false);
     // The first note is shown while the others are still being read.
     m_notes->setRowsInBackground(true);
+    // The notes are read and written through the store alone. A note
+    // another copy of the program changed meanwhile keeps that change; what
+    // was typed here becomes a note of its own beside it, marked once
+    // however often it is kept so.
+    m_store = notesdata::openNotesStore(m_services.notesFolder, m_services.notesServer);
+    m_store->setChangedElsewhereSuffix(texts::changedElsewhereSuffix.toUtf8());
+    m_notes->setRowStore(m_store);
+    // The office's notes: colleagues' changes show as they are made.
+    if (auto *server = qobject_cast<notesdata::ServerNotesStore *>(m_store.get())) {
+        setWindowTitle(texts::notesCaptionOnServer(server->serverName()));
+        // A server that stops answering holds the window no longer than
+        // this; what could not be stored stays on screen and is stored
+        // once it answers again.
+        server->setWaitLimit(std::chrono::milliseconds(450));
+        server->setLive(true);
+    }
+    // The notes are read while the window is being made.
+    m_notes->readAhead();
+    // Told after the write that caused it is over.
+    connect(
+        m_store.get(), &notesdata::NotesStore::changed, this, [this] { m_notes->followOtherWriters(); },
+        Qt::QueuedConnection);
     m_boxes = new widgets::BoundBoxes(m_notes, this);
 
     QLabel *jumpLabel = label("Label1", texts::jumpLabel, 1680, 240, 1425);
@@ -150,26 +172,6 @@ NotesWindow::NotesWindow(const platform::Services &services, QWidget *parent)
     connect(m_notes, &database::RecordSet::storeFailed, this, &NotesWindow::tellStoreFailed);
     connect(m_notes, &database::RecordSet::editKeptAsNewRow, this, &NotesWindow::tellKeptAsNew);
 
-    // The notes are read and written through the store alone. A note
-    // another copy of the program changed meanwhile keeps that change; what
-    // was typed here becomes a note of its own beside it, marked once
-    // however often it is kept so.
-    m_store = notesdata::openNotesStore(m_services.notesFolder, m_services.notesServer);
-    m_store->setChangedElsewhereSuffix(texts::changedElsewhereSuffix.toUtf8());
-    m_notes->setRowStore(m_store);
-    // The office's notes: colleagues' changes show as they are made.
-    if (auto *server = qobject_cast<notesdata::ServerNotesStore *>(m_store.get())) {
-        setWindowTitle(texts::notesCaptionOnServer(server->serverName()));
-        // A server that stops answering holds the window no longer than
-        // this; what could not be stored stays on screen and is stored
-        // once it answers again.
-        server->setWaitLimit(std::chrono::milliseconds(450));
-        server->setLive(true);
-    }
-    // Told after the write that caused it is over.
-    connect(
-        m_store.get(), &notesdata::NotesStore::changed, this, [this] { m_notes->followOtherWriters(); },
-        Qt::QueuedConnection);
     // An edit the server could not take is stored as soon as it is back.
     connect(m_notes, &database::RecordSet::storeFailed, this, [this] { m_unstored = true; });
     connect(m_store.get(), &notesdata::NotesStore::reachable, this, &NotesWindow::storeWhenBack, Qt::QueuedConnection);
