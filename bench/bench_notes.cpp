@@ -12,12 +12,15 @@
 //  3. the same on an office's server (a PostgreSQL of the bench's own, on
 //     this machine): opening the window against one plain SELECT of the
 //     notes, and storing an edit (by a move, and alone) against one plain
-//     UPDATE, each through libpq on a connection of its own.
+//     UPDATE, each through libpq on a connection of its own; then twenty
+//     clients writing 200 shared notes at once through notes stores of
+//     their own: the writes per second and the 99th percentile of a write.
 //
-//   bench_notes [--runs N]
+//   bench_notes [--runs N] [--load-seconds S]
 
 #include "BenchSupport.h"
 #include "Builder.h"
+#include "NotesLoad.h"
 #include "NotesServer.h"
 #include "database/CzechCollation.h"
 #include "database/FileLocations.h"
@@ -44,6 +47,8 @@
 #include <QTimer>
 
 #include <functional>
+#include <thread>
+#include <vector>
 
 using namespace zorvatel;
 
@@ -222,7 +227,7 @@ void measureStoring(const QString &folder, int runs, QTextStream &out)
 }
 
 // The server engine, in turns with its floors.
-void measureServer(int runs, QTextStream &out)
+void measureServer(int runs, int loadSeconds, QTextStream &out)
 {
     testing::PostgresServer server;
     QString error;
@@ -299,6 +304,27 @@ void measureServer(int runs, QTextStream &out)
                .arg(times.store, 0, 'f', 2)
                .arg(times.update, 0, 'f', 2)
                .arg(times.store / times.update, 0, 'f', 2);
+
+    // Twenty copies of the program writing 200 shared notes at once.
+    if (!testing::seedSharedNotes(server)) {
+        out << "  (the shared notes could not be put on the server)\n";
+        return;
+    }
+    QList<testing::LoadClient> clients(testing::loadClients);
+    std::vector<std::thread> threads;
+    for (int c = 0; c < testing::loadClients; ++c)
+        threads.emplace_back(testing::runLoadClient, server.connection(), quint32(c + 1),
+                             "client " + QByteArray::number(c), std::chrono::seconds(loadSeconds), &clients[c]);
+    for (std::thread &thread : threads)
+        thread.join();
+    const testing::LoadFigures load = testing::loadFigures(clients, loadSeconds);
+    out << QStringLiteral("  %1 clients on 200 shared notes for %2 s: %3 writes/s; 99th percentile of a write %4 ms "
+                          "(%5 plain UPDATEs)\n")
+               .arg(testing::loadClients)
+               .arg(loadSeconds)
+               .arg(load.writesPerSecond, 0, 'f', 0)
+               .arg(load.p99, 0, 'f', 2)
+               .arg(load.p99 / times.update, 0, 'f', 1);
 }
 
 } // namespace
@@ -312,9 +338,12 @@ int main(int argc, char **argv)
     }
 
     int runs = 9;
+    int loadSeconds = 10;
     for (int i = 1; i + 1 < argc; ++i) {
         if (qstrcmp(argv[i], "--runs") == 0)
             runs = QByteArray(argv[i + 1]).toInt();
+        else if (qstrcmp(argv[i], "--load-seconds") == 0)
+            loadSeconds = std::max(1, QByteArray(argv[i + 1]).toInt());
     }
     QString folder;
     {
@@ -343,6 +372,6 @@ int main(int argc, char **argv)
     }
     QTextStream out(stdout);
     measureStoring(folder, 101, out);
-    measureServer(runs, out);
+    measureServer(runs, loadSeconds, out);
     return 0;
 }

@@ -1,3 +1,4 @@
+#include "NotesLoad.h"
 #include "NotesServer.h"
 
 #include "notesdata/ServerNotesStore.h"
@@ -8,106 +9,11 @@
 #include <QSet>
 #include <QTest>
 
-#include <algorithm>
 #include <thread>
 
 using namespace zorvatel::notesdata;
 using zorvatel::testing::PostgresServer;
-
-namespace {
-
-constexpr int clients = 20;
-constexpr int sharedNotes = 200;
-
-// What one client did and saw.
-struct Client
-{
-    QList<QByteArray> replaced; // texts its stores and removals took out of the table
-    QList<QByteArray> written;  // texts it put into the table
-    QList<qint64> given;        // IDs of the notes it made
-    int stores = 0;
-    int inserted = 0;
-    int removed = 0;
-    int keptAsNew = 0;
-    int refused = 0; // removals of notes changed meanwhile
-    QStringList failures;
-    QList<qint64> storeNanoseconds;
-};
-
-// Reads, edits, inserts and removals at random on the shared notes, each
-// text it writes unique, until the time is up.
-void work(const QString &connection, quint32 seed, const QByteArray &prefix, std::chrono::seconds length,
-          Client *client)
-{
-    ServerNotesStore store(connection);
-    QRandomGenerator random(seed);
-    const auto end = std::chrono::steady_clock::now() + length;
-    int written = 0;
-    QList<Note> notes;
-    while (std::chrono::steady_clock::now() < end) {
-        if (notes.isEmpty() || random.bounded(10) == 0) {
-            if (!store.list(&notes)) {
-                client->failures << store.lastError();
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                continue;
-            }
-            if (notes.isEmpty())
-                continue;
-        }
-        const Note read = notes.at(int(random.bounded(quint32(notes.size()))));
-        const QByteArray fresh = prefix + " text " + QByteArray::number(++written);
-        const quint32 choice = random.bounded(100);
-        QElapsedTimer clock;
-        clock.start();
-        if (choice < 70) {
-            const NotesStore::Update update = store.update({read.id, read.name, fresh}, read);
-            client->storeNanoseconds << clock.nsecsElapsed();
-            switch (update.outcome) {
-            case NotesStore::Update::Stored:
-                ++client->stores;
-                client->replaced << read.text;
-                client->written << fresh;
-                break;
-            case NotesStore::Update::KeptAsNew:
-                ++client->keptAsNew;
-                client->given << update.id;
-                client->written << fresh;
-                break;
-            case NotesStore::Update::Failed:
-                client->failures << store.lastError();
-                break;
-            }
-        } else if (choice < 85) {
-            const qint64 id = store.insert({0, "nová", fresh});
-            client->storeNanoseconds << clock.nsecsElapsed();
-            if (id > 0) {
-                ++client->inserted;
-                client->given << id;
-                client->written << fresh;
-            } else {
-                client->failures << store.lastError();
-            }
-        } else {
-            switch (store.remove(read)) {
-            case NotesStore::Removal::Removed:
-                // Removed by this client, or already gone: only the first
-                // counts, and the table tells which (below).
-                client->replaced << read.text;
-                ++client->removed;
-                break;
-            case NotesStore::Removal::ChangedElsewhere:
-                ++client->refused;
-                break;
-            case NotesStore::Removal::Failed:
-                client->failures << store.lastError();
-                break;
-            }
-            notes.removeIf([&](const Note &note) { return note.id == read.id; });
-        }
-    }
-}
-
-} // namespace
+using namespace zorvatel::testing;
 
 // Twenty copies of the program on one server, each its own connection,
 // editing the same notes at random: nothing a store acknowledged is lost
@@ -134,10 +40,7 @@ void TestNotesLoad::initTestCase()
 
 void TestNotesLoad::init()
 {
-    QVERIFY(m_server.sql({QStringLiteral("DELETE FROM \"POZNAMKY\"")}));
-    ServerNotesStore store(m_server.connection());
-    for (int i = 0; i < sharedNotes; ++i)
-        QVERIFY(store.insert({0, "sdílená " + QByteArray::number(i), "seed text " + QByteArray::number(i)}) > 0);
+    QVERIFY(seedSharedNotes(m_server));
 }
 
 void TestNotesLoad::twentyClientsLoseNothing_data()
@@ -158,12 +61,12 @@ void TestNotesLoad::twentyClientsLoseNothing()
     const quint32 seed = qEnvironmentVariableIsSet("ZORVATEL_LOAD_SEED")
         ? quint32(qEnvironmentVariableIntValue("ZORVATEL_LOAD_SEED"))
         : QRandomGenerator::global()->generate() % 1000000;
-    qInfo("load seed %u, %d clients for %d s", seed, clients, seconds);
+    qInfo("load seed %u, %d clients for %d s", seed, loadClients, seconds);
 
-    QList<Client> done(clients);
+    QList<LoadClient> done(loadClients);
     std::vector<std::thread> threads;
-    for (int c = 0; c < clients; ++c)
-        threads.emplace_back(work, m_server.connection(), seed + quint32(c), "client " + QByteArray::number(c),
+    for (int c = 0; c < loadClients; ++c)
+        threads.emplace_back(runLoadClient, m_server.connection(), seed + quint32(c), "client " + QByteArray::number(c),
                              std::chrono::seconds(seconds), &done[c]);
     if (killAfter > 0) {
         std::this_thread::sleep_for(std::chrono::seconds(killAfter));
@@ -179,14 +82,13 @@ void TestNotesLoad::twentyClientsLoseNothing()
 
     // Every text that left the table was seen by a client that took it out.
     QSet<QByteArray> taken;
-    QList<qint64> times;
     int stores = 0;
     int inserted = 0;
     int keptAsNew = 0;
     int removedClaims = 0;
     QSet<qint64> given;
     int failures = 0;
-    for (const Client &client : std::as_const(done)) {
+    for (const LoadClient &client : std::as_const(done)) {
         // A steady server refuses nothing; a killed one fails what was
         // under way, unacknowledged, and nothing once it is back.
         if (killAfter == 0)
@@ -198,7 +100,6 @@ void TestNotesLoad::twentyClientsLoseNothing()
             QVERIFY2(!given.contains(id), "an ID was given twice");
             given.insert(id);
         }
-        times << client.storeNanoseconds;
         stores += client.stores;
         inserted += client.inserted;
         keptAsNew += client.keptAsNew;
@@ -217,7 +118,7 @@ void TestNotesLoad::twentyClientsLoseNothing()
     QList<QByteArray> everWritten;
     for (int i = 0; i < sharedNotes; ++i)
         everWritten << "seed text " + QByteArray::number(i);
-    for (const Client &client : std::as_const(done))
+    for (const LoadClient &client : std::as_const(done))
         everWritten << client.written;
     QStringList lost;
     for (const QByteArray &text : std::as_const(everWritten)) {
@@ -235,12 +136,10 @@ void TestNotesLoad::twentyClientsLoseNothing()
     if (killAfter > 0)
         QVERIFY(failures > 0);
 
-    std::sort(times.begin(), times.end());
-    const double p99 = times.isEmpty() ? 0 : times.at(qsizetype(double(times.size() - 1) * 0.99)) / 1e6;
-    qInfo("%d stores (%lld writes in all) in %d s: %.0f writes/s; 99th percentile of a write %.2f ms; %d edits kept "
-          "as new notes, %d notes left, %d failed calls",
-          stores, qlonglong(times.size()), seconds, double(times.size()) / seconds, p99, keptAsNew, int(notes.size()),
-          failures);
+    const LoadFigures figures = loadFigures(done, seconds);
+    qInfo("%d stores in %d s: %.0f writes/s; 99th percentile of a write %.2f ms; %d edits kept as new notes, %d notes "
+          "left, %d failed calls",
+          stores, seconds, figures.writesPerSecond, figures.p99, keptAsNew, int(notes.size()), failures);
 }
 
 QTEST_GUILESS_MAIN(TestNotesLoad)
