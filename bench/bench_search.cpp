@@ -20,9 +20,9 @@
 #include "platform/Services.h"
 #include "search/GridSort.h"
 #include "search/QuickSearch.h"
-#include "widgets/DataCombo.h"
 #include "widgets/DataGrid.h"
 #include "widgets/DataModels.h"
+#include "widgets/SearchList.h"
 
 #include <QApplication>
 #include <QCollator>
@@ -182,7 +182,7 @@ int main(int argc, char **argv)
         }
         prefixes << QStringLiteral("xq") << QStringLiteral("Brnox") << QStringLiteral("qqq");
 
-        widgets::DataCombo *combo = window.searchList();
+        widgets::SearchList *combo = window.searchList();
         QElapsedTimer clock;
         clock.start();
         combo->search(QStringLiteral("zdar")); // the first search that needs the folded index builds it

@@ -4,7 +4,7 @@
 #include "directories/Catalogue.h"
 #include "directories/DirectoryWindow.h"
 #include "platform/PagePrinter.h"
-#include "widgets/DataCombo.h"
+#include "widgets/SearchList.h"
 
 #include <QDir>
 #include <QElapsedTimer>

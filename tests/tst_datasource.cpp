@@ -28,7 +28,6 @@ QString makeBanks(const QTemporaryDir &dir)
 
 void setUp(RecordSet &source, const QString &path, const QString &query = orderedBanks)
 {
-    source.setConnectString(QStringLiteral("Access"));
     source.setDatabaseName(path);
     source.setRecordSource(query);
     source.setReadOnly(true);

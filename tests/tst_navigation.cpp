@@ -17,8 +17,8 @@
 #include "platform/Twips.h"
 #include "searchwindow/SearchWindow.h"
 #include "telephony/DialDialog.h"
-#include "widgets/DataCombo.h"
 #include "widgets/DataModels.h"
+#include "widgets/SearchList.h"
 #include "widgets/TabbedContainer.h"
 
 #include <QAction>
@@ -213,7 +213,6 @@ private Q_SLOTS:
     void aboutOpensOnceAndDialsTheMaker();
     void dialDialogTakesTheNumberOnceAndCloseWithItsOwner_data();
     void dialDialogTakesTheNumberOnceAndCloseWithItsOwner();
-    void everyCommandIsRouted();
     void aSavedRecordIsOneNote();
     void searchOpensTheFoundRecordInItsWindow();
     void backupWindowCopiesAndRestoresTheNotes();
@@ -290,6 +289,7 @@ void TestNavigation::menuTreeIsTheSameInEveryWindow()
     QStringList lines;
     describe(w->menuBar()->actions(), 0, &lines);
     QCOMPARE(lines, expectedMenus(window == QLatin1String("frmMinisterstva")));
+    // Every command leads somewhere: one that did not would be greyed.
     for (QAction *a : w->findChildren<QAction *>()) {
         QVERIFY2(a->isEnabled() && a->isVisible() && !a->isCheckable(), qPrintable(a->objectName()));
     }
@@ -824,21 +824,6 @@ void TestNavigation::aboutOpensOnceAndDialsTheMaker()
     w->close();
     QVERIFY(!m_shell->windows().isOpen(kindNamed(QStringLiteral("frmAbout"))));
     QVERIFY(m_shell->windows().isOpen(kindNamed(QStringLiteral("frmDialhotline"))));
-}
-
-void TestNavigation::everyCommandIsRouted()
-{
-    using zorvatel::app::Command;
-    using zorvatel::app::MenuItem;
-    std::function<void(const QList<MenuItem> &)> check = [&](const QList<MenuItem> &items) {
-        for (const MenuItem &item : items) {
-            check(item.children);
-            if (item.separator || item.command == Command::None)
-                continue;
-            QVERIFY2(m_shell->isRouted(item.command), qPrintable(item.name));
-        }
-    };
-    check(zorvatel::app::menuBarTree());
 }
 
 namespace {

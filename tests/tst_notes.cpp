@@ -588,7 +588,7 @@ void TestNotes::lockedFileKeepsTheEditUntilItCanBeStored()
     QCOMPARE(m_services->messageBoxes.shown.size(), 1);
     QVERIFY(m_services->messageBoxes.shown.first().text.contains(QStringLiteral("jiný program")));
     QCOMPARE(w.nameBox()->text(), QStringLiteral("Nákup – upraveno"));
-    QCOMPARE(w.notes()->bookmark(), 1);
+    QCOMPARE(w.notes()->currentKey(), 1);
 
     QCOMPARE(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close_v2(other);
@@ -654,7 +654,7 @@ void TestNotes::randomEditingMatchesAModel()
             if (!name.isEmpty() || !text.isEmpty())
                 model[++lastId] = {name, text};
         } else if (w.notes()->hasCurrentRow()) {
-            model[w.notes()->bookmark()] = {name, text};
+            model[w.notes()->currentKey()] = {name, text};
         }
     };
 
@@ -695,7 +695,7 @@ void TestNotes::randomEditingMatchesAModel()
                 w.remove();
             } else {
                 const bool current = w.notes()->hasCurrentRow();
-                const qint64 id = w.notes()->bookmark();
+                const qint64 id = w.notes()->currentKey();
                 leave();
                 w.remove();
                 if (current)
@@ -1170,7 +1170,7 @@ void TestNotes::twoWritersAtRandomKeepEveryStoredText()
                 w.textBox()->setPlainText(who + QString::number(++made));
             break;
         case 5: {
-            const qint64 id = w.notes()->bookmark();
+            const qint64 id = w.notes()->currentKey();
             for (const QString &note : storedNotes()) {
                 if (note.section(QLatin1Char(':'), 0, 0).toLongLong() == id)
                     mayGo << note.section(QLatin1Char(':'), 2);

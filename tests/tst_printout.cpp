@@ -4,7 +4,7 @@
 #include "directories/DirectoryWindow.h"
 #include "directories/RecordPrintout.h"
 #include "platform/PagePrinter.h"
-#include "widgets/DataCombo.h"
+#include "widgets/SearchList.h"
 
 #include <QLineEdit>
 #include <QProcess>

@@ -6,9 +6,9 @@
 #include "directories/Catalogue.h"
 #include "directories/DirectoryWindow.h"
 #include "directories/RecordText.h"
-#include "widgets/DataCombo.h"
 #include "widgets/DataGrid.h"
 #include "widgets/DataModels.h"
+#include "widgets/SearchList.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -310,7 +310,7 @@ void TestRealData::placesAreFoundUnderTheirOwnName()
     zorvatel::testing::TestServices services(m_dir.path());
     DirectoryWindow window(directory(DirectoryId::Psc), services.services);
     window.show();
-    DataCombo *list = window.searchList();
+    SearchList *list = window.searchList();
     QVERIFY(list->search(typed));
     QCOMPARE(list->model()->shownText(list->currentRow()), found);
     QTest::keyClick(list->editor(), Qt::Key_Return);

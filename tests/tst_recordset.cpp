@@ -99,7 +99,7 @@ private Q_SLOTS:
     void aRowChangedElsewhereIsNotOverwritten_data();
     void aRowChangedElsewhereIsNotOverwritten();
     void anEditThatDoesNotCommitStaysAnEdit();
-    void navigatesAndKeepsBookmarks();
+    void navigatesAndReturnsToAKey();
     void refreshRunsTheNewRecordSource();
     void sourcesOnOneQueryShareTheirRows();
     void readOnlySourceLetsAnotherConnectionWrite();
@@ -107,7 +107,7 @@ private Q_SLOTS:
     void failuresLeaveAnEmptySource();
     void addsANewRowOnlyWhenSomethingWasPut();
     void deleteLeavesTheSourceOnTheDeletedRow();
-    void findsByKeyAndReturnsToABookmark();
+    void findsByKeyAndReturnsToTheRowItLeft();
     void readOnlySourceNeverWrites();
     void aTableCopiedWithARowChangedKeepsTheOthers_data();
     void aTableCopiedWithARowChangedKeepsTheOthers();
@@ -342,7 +342,7 @@ void TestRecordSet::aRowChangedElsewhereIsNotOverwritten()
     QCOMPARE(kept.size(), elsewhere.isEmpty() ? 0 : 1);
     if (!kept.isEmpty()) {
         QCOMPARE(kept.at(0).at(0).toLongLong(), 1);
-        QCOMPARE(m_notes->bookmark(), kept.at(0).at(1).toLongLong());
+        QCOMPARE(m_notes->currentKey(), kept.at(0).at(1).toLongLong());
         QCOMPARE(m_notes->fieldOfKey(1, QStringLiteral("TEXT")), elsewhere.mid(1).chopped(1));
     }
 }
@@ -376,7 +376,7 @@ void TestRecordSet::anEditThatDoesNotCommitStaysAnEdit()
     QCOMPARE(check.field(QStringLiteral("TEXT")), QStringLiteral("upraveno"));
 }
 
-void TestRecordSet::navigatesAndKeepsBookmarks()
+void TestRecordSet::navigatesAndReturnsToAKey()
 {
     QTemporaryDir dir;
     RecordSet source;
@@ -387,7 +387,7 @@ void TestRecordSet::navigatesAndKeepsBookmarks()
 
     source.moveNext();
     QCOMPARE(source.field(QStringLiteral("SKP")), QStringLiteral("2600"));
-    const qint64 mark = source.bookmark();
+    const qint64 mark = source.currentKey();
     QCOMPARE(mark, 17);
     source.moveNext();
     QCOMPARE(source.field(QStringLiteral("Názevbanky")), QStringLiteral("Česká spořitelna, a.s."));
@@ -399,7 +399,7 @@ void TestRecordSet::navigatesAndKeepsBookmarks()
     source.movePrevious();
     QCOMPARE(source.field(QStringLiteral("SKP")), QStringLiteral("0800"));
 
-    source.setBookmark(mark);
+    source.standOnKey(mark);
     QCOMPARE(source.field(QStringLiteral("SKP")), QStringLiteral("2600"));
     source.moveFirst();
     source.movePrevious();
@@ -557,12 +557,12 @@ void TestRecordSet::deleteLeavesTheSourceOnTheDeletedRow()
     QCOMPARE(editor.name, QStringLiteral("a"));
 }
 
-void TestRecordSet::findsByKeyAndReturnsToABookmark()
+void TestRecordSet::findsByKeyAndReturnsToTheRowItLeft()
 {
     RecordSet &notes = *m_notes;
     PlainEditor editor(notes);
     QVERIFY(notes.refresh());
-    const qint64 mark = notes.bookmark();
+    const qint64 mark = notes.currentKey();
     QCOMPARE(mark, 1);
 
     notes.findKey(2);
@@ -573,7 +573,7 @@ void TestRecordSet::findsByKeyAndReturnsToABookmark()
         QVERIFY2(notes.noMatch(), qPrintable(QString::number(key)));
         QCOMPARE(editor.name, QStringLiteral("b"));
     }
-    notes.setBookmark(mark);
+    notes.standOnKey(mark);
     QCOMPARE(editor.name, QStringLiteral("a"));
 }
 

@@ -76,15 +76,14 @@ void Routes::addMenus(directories::DirectoryWindow *window)
     const QList<MenuAction> actions = buildMenuBar(window->menuBar(), window->directory().id);
     for (const MenuAction &entry : actions) {
         const MenuItem *item = entry.item;
-        QObject::connect(entry.action, &QAction::triggered, window, [this, window, item] { route(*window, *item); });
+        const auto it = m_routes.find(item->command);
+        // A command that leads nowhere is shown, greyed, rather than offered.
+        entry.action->setEnabled(it != m_routes.end());
+        if (it != m_routes.end()) {
+            QObject::connect(entry.action, &QAction::triggered, window,
+                             [window, item, &route = it->second] { route(*window, *item); });
+        }
     }
-}
-
-void Routes::route(directories::DirectoryWindow &window, const MenuItem &item)
-{
-    const auto it = m_routes.find(item.command);
-    if (it != m_routes.end())
-        it->second(window, item);
 }
 
 } // namespace zorvatel::app

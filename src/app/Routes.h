@@ -39,10 +39,8 @@ public:
 
     // Gives the window its menu bar, each command routed.
     void addMenus(directories::DirectoryWindow *window);
-    bool isRouted(Command command) const { return m_routes.count(command) > 0; }
 
 private:
-    void route(directories::DirectoryWindow &window, const MenuItem &item);
     // A command that shows a window of a kind, owned by the directory window.
     void showing(Command command, WindowKind kind);
 

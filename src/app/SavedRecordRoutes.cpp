@@ -42,7 +42,7 @@ void SavedRecordRoutes::saveRecord(directories::DirectoryWindow &window)
     const auto tell = [&](const QString &text, platform::MessageIcon icon) {
         m_services.messageBoxes->show(&window, {text, texts::saveRecordTitle, icon, platform::MessageButtons::Ok});
     };
-    const qint64 key = window.detailSource()->bookmark();
+    const qint64 key = window.detailSource()->currentKey();
     if (key <= 0) {
         tell(texts::noRecordToSave, platform::MessageIcon::Information);
         return;

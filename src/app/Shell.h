@@ -45,7 +45,6 @@ public:
     void commitData(QSessionManager &manager);
 
     Windows &windows() { return m_windows; }
-    bool isRouted(Command command) const { return m_routes.isRouted(command); }
 
 private:
     // A directory file that is missing, empty or not one is told at start.

@@ -119,7 +119,7 @@ bool RecordSet::followOtherWriters()
 {
     if (!changedSinceRead() || !editedValues().isEmpty())
         return false;
-    const qint64 key = bookmark();
+    const qint64 key = currentKey();
     const int position = m_position;
     run();
     const int row = rowOfKey(key);
@@ -132,7 +132,7 @@ void RecordSet::catchUp()
     if (!changedSinceRead())
         return;
     // Nothing is edited here: the edits were stored before.
-    const qint64 key = bookmark();
+    const qint64 key = currentKey();
     if (!run())
         return;
     const int row = rowOfKey(key);
@@ -281,7 +281,7 @@ bool RecordSet::requery()
         return refresh();
     if (!storePendingEdits())
         return false;
-    const qint64 key = bookmark();
+    const qint64 key = currentKey();
     const bool ok = run();
     const int row = rowOfKey(key);
     standAfterRun(row >= 0 ? row : (m_rows->rowCount() > 0 ? 0 : -1), false);
@@ -367,17 +367,17 @@ int RecordSet::rowOfKey(qint64 key) const
     return key > 0 ? m_rows->rowOfKey(m_rows->columnIndex(keyColumn), key) : -1;
 }
 
-qint64 RecordSet::bookmark() const
+qint64 RecordSet::currentKey() const
 {
     return hasCurrentRow() ? keyOf(m_position) : 0;
 }
 
-void RecordSet::setBookmark(qint64 bookmark)
+void RecordSet::standOnKey(qint64 key)
 {
     if (!storePendingEdits())
         return;
     catchUp();
-    const int row = rowOfKey(bookmark);
+    const int row = rowOfKey(key);
     if (row >= 0)
         setPosition(row);
 }

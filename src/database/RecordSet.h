@@ -38,8 +38,6 @@ public:
     ~RecordSet() override;
 
     // Settings.
-    QString connectString() const { return m_connect; }
-    void setConnectString(const QString &connect) { m_connect = connect; }
     QString databaseName() const { return m_databaseName; }
     void setDatabaseName(const QString &path) { m_databaseName = path; }
     QString recordSource() const { return m_recordSource; }
@@ -101,9 +99,10 @@ public:
     void moveNext();
     void movePrevious();
 
-    // Marks the current row by its key; setBookmark() returns to it.
-    qint64 bookmark() const;
-    void setBookmark(qint64 bookmark);
+    // The current row's key (0 without a current row), and a return to the
+    // row of a key, if it is still there.
+    qint64 currentKey() const;
+    void standOnKey(qint64 key);
     // Stands on the row of the key; noMatch() tells when there is none, and
     // the record set then stays where it was.
     void findKey(qint64 key);
@@ -225,7 +224,6 @@ private:
     QList<FieldValue> storableValues() const;
     QList<FieldValue> editedValues() const;
 
-    QString m_connect;
     QString m_databaseName;
     QString m_recordSource;
     bool m_exclusive = false;

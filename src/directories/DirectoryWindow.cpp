@@ -10,8 +10,8 @@
 #include "platform/HelpFile.h"
 #include "platform/Services.h"
 #include "widgets/BoundBoxes.h"
-#include "widgets/DataCombo.h"
 #include "widgets/DataGrid.h"
+#include "widgets/SearchList.h"
 #include "widgets/TabbedContainer.h"
 #include "widgets/WindowKit.h"
 
@@ -65,7 +65,6 @@ DirectoryWindow::DirectoryWindow(const Directory &directory, const platform::Ser
     m_gridSource = new database::RecordSet(this);
     m_gridSource->setObjectName(QStringLiteral("Data3"));
     for (database::RecordSet *source : {m_listSource, m_detailSource, m_gridSource}) {
-        source->setConnectString(QStringLiteral("Access"));
         source->setExclusive(false);
         source->setReadOnly(true);
         widgets::openWithWindow(source, this);
@@ -97,10 +96,10 @@ void DirectoryWindow::placeOnTab(QWidget *control, double left, double top, doub
 
 void DirectoryWindow::buildSearchTab(QWidget *page)
 {
-    m_fraHledani = frame(m_directory.listFrameCaption, page);
-    m_fraHledani->setObjectName(QStringLiteral("fraHledani"));
+    m_searchFrame = frame(m_directory.listFrameCaption, page);
+    m_searchFrame->setObjectName(QStringLiteral("fraHledani"));
 
-    auto *instruction = new QLabel(m_directory.instruction, m_fraHledani);
+    auto *instruction = new QLabel(m_directory.instruction, m_searchFrame);
     instruction->setObjectName(QStringLiteral("Label1"));
     instruction->setWordWrap(true);
     instruction->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -111,19 +110,19 @@ void DirectoryWindow::buildSearchTab(QWidget *page)
     instruction->resize(instruction->width(),
                         qMax(instruction->height(), instruction->heightForWidth(instruction->width())));
 
-    m_combo = new widgets::DataCombo(m_fraHledani);
-    m_combo->setObjectName(QStringLiteral("DBCombo1"));
-    useWindowFont(m_combo);
-    m_combo->setToolTip(texts::listHelp);
-    m_combo->editor()->setAccessibleName(m_directory.listFrameCaption);
-    m_combo->editor()->setAccessibleDescription(m_directory.instruction);
-    m_combo->list()->setAccessibleName(m_directory.listFrameCaption);
-    m_combo->setRowSource(m_listSource, m_directory.listColumn, QStringLiteral("ID"));
-    connect(m_combo, &widgets::DataCombo::chosen, this, &DirectoryWindow::chooseRow);
-    instruction->setBuddy(m_combo->editor());
+    m_searchList = new widgets::SearchList(m_searchFrame);
+    m_searchList->setObjectName(QStringLiteral("DBCombo1"));
+    useWindowFont(m_searchList);
+    m_searchList->setToolTip(texts::listHelp);
+    m_searchList->editor()->setAccessibleName(m_directory.listFrameCaption);
+    m_searchList->editor()->setAccessibleDescription(m_directory.instruction);
+    m_searchList->list()->setAccessibleName(m_directory.listFrameCaption);
+    m_searchList->setRowSource(m_listSource, m_directory.listColumn, QStringLiteral("ID"));
+    connect(m_searchList, &widgets::SearchList::chosen, this, &DirectoryWindow::chooseRow);
+    instruction->setBuddy(m_searchList->editor());
 
     buildDetailFrame(page);
-    setFocusProxy(m_combo);
+    setFocusProxy(m_searchList);
 }
 
 void DirectoryWindow::buildGridTab(QWidget *page)
@@ -173,11 +172,11 @@ void DirectoryWindow::load()
 void DirectoryWindow::chooseRow()
 {
     // The list and the grid keep their rows; only the detail source moves.
-    const int row = m_combo->currentRow();
+    const int row = m_searchList->currentRow();
     const database::RecordTable &listed = *m_listSource->rows();
     if (row < 0 || row >= listed.rowCount())
         return;
-    const QString query = m_directory.keyQueryFor(m_combo->boundText());
+    const QString query = m_directory.keyQueryFor(m_searchList->boundText());
     if (!query.isEmpty()) {
         m_detailSource->setRecordSource(query);
         m_detailSource->refresh();
@@ -196,7 +195,7 @@ bool DirectoryWindow::showRecord(qint64 key)
     if (row < 0)
         return false;
     m_tabs->setCurrentIndex(0);
-    m_combo->setCurrentRow(row);
+    m_searchList->setCurrentRow(row);
     chooseRow();
     return true;
 }
@@ -243,7 +242,8 @@ void DirectoryWindow::upravRozmery()
 
 void DirectoryWindow::upravRozmery(QSize clientPixels, QSizeF outerTwips)
 {
-    m_refused = m_layout.upravRozmery(clientPixels, outerTwips);
+    // A step the size does not allow is left out, the others taken.
+    m_layout.upravRozmery(clientPixels, outerTwips);
     applySizes();
 }
 
@@ -251,9 +251,9 @@ void DirectoryWindow::applySizes()
 {
     const LayoutSizes &s = m_layout.sizes();
     m_tabs->resize(s.container);
-    placeOnTab(m_fraHledani, 360, 600, 3135, s.listFrameHeight);
+    placeOnTab(m_searchFrame, 360, 600, 3135, s.listFrameHeight);
     placeOnTab(m_fraDetaily, 3720, 600, s.detailFrameWidth, s.detailFrameHeight);
-    m_twips.place(m_combo, 360, 960, 2295, s.listHeight);
+    m_twips.place(m_searchList, 360, 960, 2295, s.listHeight);
     placeOnTab(m_fraCelkem, 120, 480, s.gridFrameWidth, s.gridFrameHeight);
     placeGrid();
 }
@@ -291,7 +291,7 @@ void DirectoryWindow::showEvent(QShowEvent *event)
     // A window manager frames the window after this, without a resize: the
     // layout, worked out from the outer size, is then done again.
     widgets::whenFramed(this, [this] { upravRozmery(); });
-    m_combo->setFocus();
+    m_searchList->setFocus();
 }
 
 bool DirectoryWindow::eventFilter(QObject *watched, QEvent *event)

@@ -20,7 +20,7 @@ class RecordSet;
 }
 namespace zorvatel::widgets {
 class BoundBoxes;
-class DataCombo;
+class SearchList;
 class DataGrid;
 class TabbedContainer;
 } // namespace zorvatel::widgets
@@ -46,7 +46,7 @@ public:
     database::RecordSet *listSource() const { return m_listSource; }
     database::RecordSet *detailSource() const { return m_detailSource; }
     database::RecordSet *gridSource() const { return m_gridSource; }
-    widgets::DataCombo *searchList() const { return m_combo; }
+    widgets::SearchList *searchList() const { return m_searchList; }
     // The whole-table grid. It is made when its tab is first shown (or asked
     // for): its rows are read at load, its view only when someone looks.
     widgets::DataGrid *grid();
@@ -58,8 +58,6 @@ public:
     QString value(FieldRole role) const;
 
     const DirectoryLayout &layout() const { return m_layout; }
-    // The steps the last layout refused, for whoever wants to know.
-    const QList<int> &refusedSteps() const { return m_refused; }
 
     // Shows the search list's current row in the detail panel: the row's key
     // goes into the key query of the detail source, which runs it.
@@ -112,14 +110,13 @@ private:
     const platform::Services &m_services;
     platform::Twips m_twips;
     DirectoryLayout m_layout;
-    QList<int> m_refused;
     bool m_shownOnce = false;
 
     widgets::TabbedContainer *m_tabs = nullptr;
-    QGroupBox *m_fraHledani = nullptr;
+    QGroupBox *m_searchFrame = nullptr;
     QGroupBox *m_fraDetaily = nullptr;
     QGroupBox *m_fraCelkem = nullptr;
-    widgets::DataCombo *m_combo = nullptr;
+    widgets::SearchList *m_searchList = nullptr;
     widgets::DataGrid *m_grid = nullptr;
     QHash<QString, QLineEdit *> m_boxes;
     database::RecordSet *m_listSource = nullptr;

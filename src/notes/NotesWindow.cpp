@@ -356,7 +356,7 @@ void NotesWindow::jumpTo(int entry)
     m_notes->readAllRows();
     const QString key = m_entries->boundText(entry);
     m_jumpText = m_entries->shownText(entry);
-    const qint64 mark = m_notes->bookmark();
+    const qint64 mark = m_notes->currentKey();
     // The table as it is now: a note deleted since is not found.
     if (!m_notes->requery())
         return;
@@ -364,7 +364,7 @@ void NotesWindow::jumpTo(int entry)
     if (m_notes->noMatch()) {
         if (m_services.beeper)
             m_services.beeper->beep();
-        m_notes->setBookmark(mark);
+        m_notes->standOnKey(mark);
     }
 }
 
@@ -420,7 +420,7 @@ void NotesWindow::showNote(qint64 id)
         return;
     }
     if (id > 0)
-        m_notes->setBookmark(id);
+        m_notes->standOnKey(id);
 }
 
 void NotesWindow::storeWhenBack()

@@ -9,7 +9,7 @@
 #include "TestSupport.h"
 
 #include "app/Shell.h"
-#include "widgets/DataCombo.h"
+#include "widgets/SearchList.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -30,7 +30,7 @@ int main(int argc, char **argv)
     zorvatel::app::Shell shell(services.services);
 
     QWidget &ministries = shell.windows().show(zorvatel::app::WindowKind::Ministerstva);
-    auto *list = ministries.findChild<zorvatel::widgets::DataCombo *>(QStringLiteral("DBCombo1"));
+    auto *list = ministries.findChild<zorvatel::widgets::SearchList *>(QStringLiteral("DBCombo1"));
     QTest::keyClicks(list->editor(), QStringLiteral("Ministerstvo zdrav"));
     QTest::keyClick(list->editor(), Qt::Key_Return);
     ministries.findChild<QPushButton *>(QStringLiteral("ARButton1"))->click();

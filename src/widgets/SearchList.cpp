@@ -1,4 +1,4 @@
-#include "widgets/DataCombo.h"
+#include "widgets/SearchList.h"
 
 #include "search/QuickSearch.h"
 #include "widgets/DataListView.h"
@@ -13,7 +13,7 @@
 
 namespace zorvatel::widgets {
 
-DataCombo::DataCombo(QWidget *parent)
+SearchList::SearchList(QWidget *parent)
     : QFrame(parent)
     , m_edit(new QLineEdit(this))
     , m_list(new DataListView(this))
@@ -27,17 +27,17 @@ DataCombo::DataCombo(QWidget *parent)
     m_list->setFocusPolicy(Qt::StrongFocus);
     m_edit->installEventFilter(this);
     m_list->installEventFilter(this);
-    connect(m_list, &QListView::clicked, this, &DataCombo::choose);
-    connect(m_list, &QListView::doubleClicked, this, &DataCombo::choose);
-    connect(m_edit, &QLineEdit::textEdited, this, &DataCombo::search);
-    connect(m_edit, &QLineEdit::returnPressed, this, &DataCombo::choose);
+    connect(m_list, &QListView::clicked, this, &SearchList::choose);
+    connect(m_list, &QListView::doubleClicked, this, &SearchList::choose);
+    connect(m_edit, &QLineEdit::textEdited, this, &SearchList::search);
+    connect(m_edit, &QLineEdit::returnPressed, this, &SearchList::choose);
     // A new set of rows needs a new search over them.
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_search.reset(); });
 }
 
-DataCombo::~DataCombo() = default;
+SearchList::~SearchList() = default;
 
-bool DataCombo::search(const QString &typed)
+bool SearchList::search(const QString &typed)
 {
     if (!m_search)
         m_search = std::make_unique<search::QuickSearch>(m_model->rows(), m_model->listColumn());
@@ -48,7 +48,7 @@ bool DataCombo::search(const QString &typed)
     return m_found;
 }
 
-void DataCombo::showFound(bool found)
+void SearchList::showFound(bool found)
 {
     // Nothing found: the list stays where it was and the typed text turns red.
     if (found == m_found)
@@ -59,7 +59,7 @@ void DataCombo::showFound(bool found)
     m_edit->setPalette(pal);
 }
 
-void DataCombo::choose()
+void SearchList::choose()
 {
     const int row = currentRow();
     if (row >= 0) {
@@ -69,7 +69,7 @@ void DataCombo::choose()
     Q_EMIT chosen();
 }
 
-bool DataCombo::eventFilter(QObject *watched, QEvent *event)
+bool SearchList::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress)
         return QFrame::eventFilter(watched, event);
@@ -87,18 +87,18 @@ bool DataCombo::eventFilter(QObject *watched, QEvent *event)
     return QFrame::eventFilter(watched, event);
 }
 
-void DataCombo::setRowSource(database::RecordSet *source, const QString &listField, const QString &boundColumn)
+void SearchList::setRowSource(database::RecordSet *source, const QString &listField, const QString &boundColumn)
 {
     m_model->setSource(source, listField, boundColumn);
 }
 
-int DataCombo::currentRow() const
+int SearchList::currentRow() const
 {
     const QModelIndex current = m_list->currentIndex();
     return current.isValid() ? current.row() : -1;
 }
 
-void DataCombo::setCurrentRow(int row)
+void SearchList::setCurrentRow(int row)
 {
     const QModelIndex index = m_model->index(row, 0);
     m_list->setCurrentIndex(index);
@@ -106,18 +106,18 @@ void DataCombo::setCurrentRow(int row)
         m_list->scrollTo(index, QAbstractItemView::PositionAtTop);
 }
 
-QString DataCombo::boundText() const
+QString SearchList::boundText() const
 {
     const int row = currentRow();
     return row < 0 ? QString() : m_model->boundText(row);
 }
 
-QString DataCombo::text() const
+QString SearchList::text() const
 {
     return m_edit->text();
 }
 
-void DataCombo::resizeEvent(QResizeEvent *event)
+void SearchList::resizeEvent(QResizeEvent *event)
 {
     QFrame::resizeEvent(event);
     const int editHeight = m_edit->sizeHint().height();

@@ -18,16 +18,16 @@ namespace zorvatel::widgets {
 
 class DataListModel;
 
-// The data-bound combo list: an edit field over a list that is always open.
-// The list shows one column of its row source and carries another (the key)
-// as each row's bound value.
-class DataCombo : public QFrame
+// The quick search list (the design's data-bound combo list): an edit field
+// over a list that is always open. The list shows one column of its row
+// source and carries another (the key) as each row's bound value.
+class SearchList : public QFrame
 {
     Q_OBJECT
 
 public:
-    explicit DataCombo(QWidget *parent = nullptr);
-    ~DataCombo() override;
+    explicit SearchList(QWidget *parent = nullptr);
+    ~SearchList() override;
 
     void setRowSource(database::RecordSet *source, const QString &listField, const QString &boundColumn);
 
@@ -45,7 +45,6 @@ public:
     // Moves the list to the first row that begins with the text, as typing
     // does; false, and the list stays, when no row does.
     bool search(const QString &typed);
-    bool lastSearchFound() const { return m_found; }
 
 Q_SIGNALS:
     // The user chose the list's current row: a click on the list, a double
