@@ -1,6 +1,7 @@
 #include "app/SplashWindow.h"
 
 #include "app/AppTexts.h"
+#include "help/HelpTexts.h"
 #include "platform/Fonts.h"
 #include "platform/Maker.h"
 #include "platform/Twips.h"
@@ -64,8 +65,7 @@ SplashWindow::SplashWindow(QWidget *parent)
     heading.shadow->setObjectName(QStringLiteral("lblProductName"));
 
     m_slogan =
-        label(QStringLiteral("Label1"), QStringLiteral("Databázový a informační program s více než 100.000 údajů"),
-              designedFont(platform::msSansSerif(), 9.75, true), frame);
+        label(QStringLiteral("Label1"), help::texts::slogan, designedFont(platform::msSansSerif(), 9.75, true), frame);
     twips.place(m_slogan, 120, 1800, 6075, 240);
 
     QLabel *version = label(QStringLiteral("lblVersion"),

@@ -33,4 +33,11 @@ inline const QString searchQuery = QStringLiteral("Hledat v nápovědě");
 inline const QString searchField = QStringLiteral("Hledaný text");
 inline const QString searchResults = QStringLiteral("Výsledky hledání");
 
+// The help file `file` cannot be read: shown in place of a topic.
+inline QString unreadableHelp(const QString &file)
+{
+    return QStringLiteral("<h1>Nápovědu nelze zobrazit</h1><p>Soubor nápovědy %1 chybí nebo ho nelze přečíst.</p>")
+        .arg(file.toHtmlEscaped());
+}
+
 } // namespace zorvatel::help::texts

@@ -209,9 +209,7 @@ bool HelpWindow::load(const QString &helpFile)
     engine->setUsesFilterEngine(true);
     if (!file.isReadable() || !engine->setupData() || !engine->registerDocumentation(helpFile)
         || engine->registeredDocumentations().isEmpty()) {
-        m_topic->setHtml(QStringLiteral("<h1>Nápovědu nelze zobrazit</h1><p>Soubor nápovědy %1 chybí nebo ho nelze "
-                                        "přečíst.</p>")
-                             .arg(helpFile.toHtmlEscaped()));
+        m_topic->setHtml(texts::unreadableHelp(helpFile));
         return false;
     }
     m_namespace = engine->registeredDocumentations().first();

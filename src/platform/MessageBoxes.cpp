@@ -1,5 +1,7 @@
 #include "platform/MessageBoxes.h"
 
+#include "platform/PlatformTexts.h"
+
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -44,10 +46,10 @@ MessageAnswer QtMessageBoxes::show(QWidget *parent, const Message &message)
     QPushButton *ok = nullptr;
     QPushButton *discard = nullptr;
     if (message.buttons == MessageButtons::RetryDiscardCancel) {
-        ok = box->addButton(QStringLiteral("&Zkusit znovu"), QMessageBox::AcceptRole);
-        discard = box->addButton(QStringLiteral("&Pokračovat bez uložení"), QMessageBox::DestructiveRole);
+        ok = box->addButton(texts::retryButton, QMessageBox::AcceptRole);
+        discard = box->addButton(texts::discardButton, QMessageBox::DestructiveRole);
     } else {
-        ok = box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        ok = box->addButton(texts::okButton, QMessageBox::AcceptRole);
     }
     if (message.buttons != MessageButtons::Ok)
         box->addButton(QStringLiteral("Storno"), QMessageBox::RejectRole);

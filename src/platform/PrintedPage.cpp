@@ -1,6 +1,7 @@
 #include "platform/PrintedPage.h"
 
 #include "platform/Maker.h"
+#include "platform/PlatformTexts.h"
 #include "platform/Printer.h"
 
 namespace zorvatel::platform {
@@ -43,9 +44,9 @@ bool PrintedPage::print(Printer &printer, const QString &heading, const QList<Fi
             && printer.endLine();
     }
     return ok && printer.print(indented({separator()}), LineEnd::End)
-        && printer.print(indented({QStringLiteral("Podklady připraveny programem Zorvatel")}), LineEnd::End)
+        && printer.print(indented({texts::printedBy}), LineEnd::End)
         && printer.print(
-            indented({QStringLiteral("K.R.T. veř. obch. spol. Tel./FAX: ") + QString::fromUtf8(makerPhoneFax)}),
+            indented({QString::fromUtf8(makerCompany) + texts::makerPhoneFaxPrefix + QString::fromUtf8(makerPhoneFax)}),
             LineEnd::End)
         && printer.endDocument();
 }

@@ -91,11 +91,7 @@ DialDialog::DialDialog(DialKind kind, platform::Telephony *telephony, platform::
     twips.place(heading, 1320, 240, 1440, 300);
     widgets::fitToText(heading);
 
-    auto *advice =
-        new QLabel(QStringLiteral("Zkontrolujte si prosím telefonní číslo, případně upravte a pak pokračujte "
-                                  "ve vytáčení klepnutím na tlačítko Vytočit. Akci zrušíte stisknutím "
-                                  "tlačítka Storno"),
-                   this);
+    auto *advice = new QLabel(texts::advice, this);
     advice->setObjectName(QStringLiteral("Label3"));
     advice->setWordWrap(true);
     advice->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -18,6 +18,9 @@ inline const QString dialError = QStringLiteral("Error dialing number : ");
 inline const QString heading = QStringLiteral("Upozornění");
 inline const QString numberLabel = QStringLiteral("Telefonní číslo :");
 inline const QString numberBox = QStringLiteral("Telefonní číslo");
+inline const QString advice = QStringLiteral("Zkontrolujte si prosím telefonní číslo, případně upravte a pak "
+                                             "pokračujte ve vytáčení klepnutím na tlačítko Vytočit. Akci zrušíte "
+                                             "stisknutím tlačítka Storno");
 inline const QString dialButton = QStringLiteral("&Vytočit");
 inline const QString cancelButton = QStringLiteral("&Storno");
 // What the dial request carries as its comment.
