@@ -2,7 +2,7 @@
 // shaped table, at 16,000 and 1,000,000 rows:
 //  - a keystroke: the search list moved to the first matching row (painting
 //    excluded), median over many prefixes;
-//  - a choice: the key query run and the detail boxes filled, median;
+//  - a choice: the chosen row shown in the detail boxes, median;
 //  - sorting the grid by a text column, against the floor of std::sort over
 //    precomputed ICU sort keys of the same strings, and against
 //    QSortFilterProxyModel sorting the same rows with the same generic compare.

@@ -90,8 +90,6 @@ private Q_SLOTS:
     void typingMovesTheListButNotTheDetail();
     void choosingShowsTheRowByItsKey_data();
     void choosingShowsTheRowByItsKey();
-    void keyQueryTakesOnlyAWholeNumber_data();
-    void keyQueryTakesOnlyAWholeNumber();
     void choiceWithoutAKeyChangesNothing();
     void gridSortsOnClickAndKeepsItsOrder();
     void keyboardReachesListAndGrid();
@@ -399,8 +397,8 @@ void TestDirectoryWindow::choosingShowsTheRowByItsKey()
     else
         QTest::keyClick(combo->editor(), Qt::Key_Return);
 
-    QCOMPARE(window.detailSource()->recordSource(), QStringLiteral("Select * FROM BANKY WHERE ID = ") + id);
     QCOMPARE(window.detailSource()->recordCount(), 1);
+    QCOMPARE(window.detailSource()->currentKey(), id.toLongLong());
     QCOMPARE(window.box(QStringLiteral("txtNazev"))->text(), QStringLiteral("Fio banka, a.s."));
     QCOMPARE(window.box(QStringLiteral("Text2"))->text(), QStringLiteral("2010"));
     QCOMPARE(combo->text(), QStringLiteral("Fio banka, a.s."));
@@ -414,34 +412,6 @@ void TestDirectoryWindow::choosingShowsTheRowByItsKey()
     window.box(QStringLiteral("txtTel"))->setText(QStringLiteral("224 000 000"));
     window.chooseRow();
     QCOMPARE(window.box(QStringLiteral("txtTel"))->text(), QString());
-}
-
-void TestDirectoryWindow::keyQueryTakesOnlyAWholeNumber_data()
-{
-    QTest::addColumn<QString>("key");
-    QTest::addColumn<QString>("query");
-    QTest::newRow("17") << QStringLiteral("17") << QStringLiteral("Select * FROM BANKY WHERE ID = 17");
-    QTest::newRow("empty") << QString() << QString();
-    QTest::newRow("injected") << QStringLiteral("17 OR 1=1") << QString();
-    QTest::newRow("statement") << QStringLiteral("1; DROP TABLE BANKY") << QString();
-    QTest::newRow("negative") << QStringLiteral("-1") << QStringLiteral("Select * FROM BANKY WHERE ID = -1");
-    QTest::newRow("largest") << QStringLiteral("9223372036854775807")
-                             << QStringLiteral("Select * FROM BANKY WHERE ID = 9223372036854775807");
-    QTest::newRow("smallest") << QStringLiteral("-9223372036854775808")
-                              << QStringLiteral("Select * FROM BANKY WHERE ID = -9223372036854775808");
-    QTest::newRow("too large") << QStringLiteral("9223372036854775808") << QString();
-    QTest::newRow("leading zero") << QStringLiteral("007") << QString();
-    QTest::newRow("plus") << QStringLiteral("+7") << QString();
-    QTest::newRow("blank") << QStringLiteral(" 17") << QString();
-    QTest::newRow("exponent") << QStringLiteral("1e3") << QString();
-    QTest::newRow("real") << QStringLiteral("2.5") << QString();
-}
-
-void TestDirectoryWindow::keyQueryTakesOnlyAWholeNumber()
-{
-    QFETCH(QString, key);
-    QFETCH(QString, query);
-    QCOMPARE(directory(DirectoryId::Banky).keyQueryFor(key), query);
 }
 
 void TestDirectoryWindow::choiceWithoutAKeyChangesNothing()

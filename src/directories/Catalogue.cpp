@@ -34,11 +34,6 @@ QString orderedQuery(const char *table, const char *listColumn)
     return QStringLiteral("Select * FROM %1 ORDER BY %2").arg(QString::fromUtf8(table), QString::fromUtf8(listColumn));
 }
 
-QString keyQuery(const char *table)
-{
-    return QStringLiteral("Select * FROM %1 WHERE ID = ").arg(QString::fromUtf8(table));
-}
-
 QList<Directory> build()
 {
     const std::nullopt_t same = std::nullopt;
@@ -51,7 +46,6 @@ QList<Directory> build()
     ministries.table = QStringLiteral("MINISTERSTVA");
     ministries.listColumn = QStringLiteral("Název");
     ministries.orderedQuery = orderedQuery("MINISTERSTVA", "Název");
-    ministries.keyQuery = keyQuery("MINISTERSTVA");
     ministries.fields = fields({{"Název :", "Název", "Název : ", FieldRole::Name},
                                 {"Adresa :", "Adresa", "Adresa : ", FieldRole::Street},
                                 {"Město :", "Město", "Město : ", FieldRole::City},
@@ -79,7 +73,6 @@ QList<Directory> build()
     banks.table = QStringLiteral("BANKY");
     banks.listColumn = QStringLiteral("Názevbanky");
     banks.orderedQuery = orderedQuery("BANKY", "Názevbanky");
-    banks.keyQuery = keyQuery("BANKY");
     banks.fields = fields({{"Název banky :", "Názevbanky", "Název : ", FieldRole::Name},
                            {"Adresa :", "Adresa", "Adresa : ", FieldRole::Street},
                            {"Město :", "Město", "Město : ", FieldRole::City},
@@ -106,7 +99,6 @@ QList<Directory> build()
     places.table = QStringLiteral("PSC");
     places.listColumn = QStringLiteral("Obec");
     places.orderedQuery = orderedQuery("PSC", "Obec");
-    places.keyQuery = keyQuery("PSC");
     places.fields = fields({{"Název obce :", "Obec", "Název obce : ", FieldRole::Name},
                             {"Okres :", "Okres", "Okres : ", FieldRole::Region},
                             {"Pošta :", "Pošta", "Pošta : ", FieldRole::City},
@@ -129,7 +121,6 @@ QList<Directory> build()
     taxOffices.table = QStringLiteral("FU");
     taxOffices.listColumn = QStringLiteral("Město");
     taxOffices.orderedQuery = orderedQuery("FU", "Město");
-    taxOffices.keyQuery = keyQuery("FU");
     // The printout's fifth label begins with Ć (U+0106), not with the Č of
     // the caption on screen.
     taxOffices.fields = fields({{"Název FÚ :", "Název FÚ", "Název FÚ : ", FieldRole::Name},
@@ -155,15 +146,6 @@ QList<Directory> build()
 }
 
 } // namespace
-
-QString Directory::keyQueryFor(const QString &key) const
-{
-    // Any 64-bit whole number, written as SQLite writes it: nothing else
-    // ever lands in the query text.
-    bool number = false;
-    const qint64 value = key.toLongLong(&number);
-    return number && QString::number(value) == key ? keyQuery + key : QString();
-}
 
 const QList<Directory> &catalogue()
 {

@@ -38,7 +38,6 @@ struct Directory
     QString table;
     QString listColumn; // the column the search list shows, which names a record
     QString orderedQuery;
-    QString keyQuery; // the chosen row's ID is appended to it
     QList<DetailField> fields;
 
     QString caption;
@@ -62,11 +61,6 @@ struct Directory
     // one; its dial dialog takes the number of the telephone field.
     std::optional<QPoint> dialButton;
     bool hasWebButton = false;
-
-    // The key query for a chosen row's ID; empty unless the ID is a 64-bit
-    // whole number in its plain form, so that nothing but a key ever lands
-    // in the query text.
-    QString keyQueryFor(const QString &key) const;
 };
 
 const QList<Directory> &catalogue();

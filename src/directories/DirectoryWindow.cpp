@@ -171,22 +171,12 @@ void DirectoryWindow::load()
 
 void DirectoryWindow::chooseRow()
 {
-    // The list and the grid keep their rows; only the detail source moves.
+    // The list and the grid keep their rows; the detail panel shows the
+    // chosen one as the list holds it, all of its columns read already.
     const int row = m_searchList->currentRow();
     const database::RecordTable &listed = *m_listSource->rows();
-    if (row < 0 || row >= listed.rowCount())
-        return;
-    const QString query = m_directory.keyQueryFor(m_searchList->boundText());
-    if (!query.isEmpty()) {
-        m_detailSource->setRecordSource(query);
-        m_detailSource->refresh();
-        if (m_detailSource->recordCount() == 1 && m_detailSource->rows()->sameRow(0, listed, row))
-            return;
-    }
-    // The key does not name this row alone (it is no whole number, or other
-    // rows share it): the panel shows the row as the list holds it, never
-    // another record.
-    m_detailSource->showRows(listed.onlyRow(row));
+    if (row >= 0 && row < listed.rowCount())
+        m_detailSource->showRows(listed.onlyRow(row));
 }
 
 bool DirectoryWindow::showRecord(qint64 key)
