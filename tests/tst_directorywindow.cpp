@@ -1,3 +1,4 @@
+#include "DetailBoxes.h"
 #include "TestSupport.h"
 
 #include "Builder.h"
@@ -162,7 +163,7 @@ void TestDirectoryWindow::loadsItsDirectory()
                             QStringLiteral("Text2")};
     QCOMPARE(d.fields.size(), id == DirectoryId::Psc ? 5 : 7);
     for (int row = 0; row < boxes.size(); ++row) {
-        QLineEdit *box = window.box(boxes.at(row));
+        QLineEdit *box = zorvatel::testing::boxNamed(&window, boxes.at(row));
         if (row >= d.fields.size()) {
             QVERIFY2(!box && !window.findChild<QLineEdit *>(boxes.at(row)), qPrintable(boxes.at(row)));
             continue;
@@ -289,12 +290,12 @@ void TestDirectoryWindow::ministriesWebAddressReadsAsALink()
 {
     DirectoryWindow window(directory(DirectoryId::Ministerstva), m_services->services);
     window.show();
-    QLineEdit *link = window.box(QStringLiteral("Text2"));
+    QLineEdit *link = zorvatel::testing::boxNamed(&window, QStringLiteral("Text2"));
     QVERIFY(link);
     QCOMPARE(link->palette().color(QPalette::Text), QColor(0, 0, 255));
     QVERIFY(link->font().underline());
     QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
-    QVERIFY(!window.box(QStringLiteral("Text1"))->font().underline());
+    QVERIFY(!zorvatel::testing::boxNamed(&window, QStringLiteral("Text1"))->font().underline());
 }
 
 void TestDirectoryWindow::badDatabaseStillOpens_data()
@@ -344,15 +345,16 @@ void TestDirectoryWindow::badDatabaseStillOpens()
     for (int c = 0; c < window.grid()->gridModel()->columnCount(); ++c)
         header << window.grid()->gridModel()->headerData(c, Qt::Horizontal).toString();
     QCOMPARE(header, columns);
-    QCOMPARE(window.box(QStringLiteral("Text2"))->text(), rows ? QStringLiteral("2010") : QString());
-    QCOMPARE(window.box(QStringLiteral("txtTel"))->text(), QString());
+    QCOMPARE(zorvatel::testing::boxNamed(&window, QStringLiteral("Text2"))->text(),
+             rows ? QStringLiteral("2010") : QString());
+    QCOMPARE(zorvatel::testing::boxNamed(&window, QStringLiteral("txtTel"))->text(), QString());
 }
 
 void TestDirectoryWindow::typingMovesTheListButNotTheDetail()
 {
     DirectoryWindow window(directory(DirectoryId::Psc), m_services->services);
     window.show();
-    const QString firstName = window.box(QStringLiteral("txtNazev"))->text();
+    const QString firstName = zorvatel::testing::boxNamed(&window, QStringLiteral("txtNazev"))->text();
 
     QTest::keyClicks(window.searchList()->editor(), QStringLiteral("olomo"));
     const int row = window.searchList()->currentRow();
@@ -360,7 +362,7 @@ void TestDirectoryWindow::typingMovesTheListButNotTheDetail()
     QVERIFY(
         window.searchList()->list()->model()->index(row, 0).data().toString().startsWith(QStringLiteral("Olomouc")));
     QCOMPARE(window.searchList()->editor()->palette().color(QPalette::Text), window.palette().color(QPalette::Text));
-    QCOMPARE(window.box(QStringLiteral("txtNazev"))->text(), firstName);
+    QCOMPARE(zorvatel::testing::boxNamed(&window, QStringLiteral("txtNazev"))->text(), firstName);
     QCOMPARE(window.detailSource()->recordSource(), window.directory().orderedQuery);
 
     // Nothing begins with this: the list stays and the text turns red.
@@ -399,8 +401,9 @@ void TestDirectoryWindow::choosingShowsTheRowByItsKey()
 
     QCOMPARE(window.detailSource()->recordCount(), 1);
     QCOMPARE(window.detailSource()->currentKey(), id.toLongLong());
-    QCOMPARE(window.box(QStringLiteral("txtNazev"))->text(), QStringLiteral("Fio banka, a.s."));
-    QCOMPARE(window.box(QStringLiteral("Text2"))->text(), QStringLiteral("2010"));
+    QCOMPARE(zorvatel::testing::boxNamed(&window, QStringLiteral("txtNazev"))->text(),
+             QStringLiteral("Fio banka, a.s."));
+    QCOMPARE(zorvatel::testing::boxNamed(&window, QStringLiteral("Text2"))->text(), QStringLiteral("2010"));
     QCOMPARE(combo->text(), QStringLiteral("Fio banka, a.s."));
     // The list and the grid are left as they were.
     QCOMPARE(window.listSource()->recordSource(), window.directory().orderedQuery);
@@ -409,22 +412,22 @@ void TestDirectoryWindow::choosingShowsTheRowByItsKey()
     QCOMPARE(window.grid()->gridModel()->rowCount(), listRows);
 
     // What the user types into a box stays until the next choice.
-    window.box(QStringLiteral("txtTel"))->setText(QStringLiteral("224 000 000"));
+    zorvatel::testing::boxNamed(&window, QStringLiteral("txtTel"))->setText(QStringLiteral("224 000 000"));
     window.chooseRow();
-    QCOMPARE(window.box(QStringLiteral("txtTel"))->text(), QString());
+    QCOMPARE(zorvatel::testing::boxNamed(&window, QStringLiteral("txtTel"))->text(), QString());
 }
 
 void TestDirectoryWindow::choiceWithoutAKeyChangesNothing()
 {
     DirectoryWindow window(directory(DirectoryId::Fu), m_services->services);
     window.show();
-    const QString first = window.box(QStringLiteral("txtNazev"))->text();
+    const QString first = zorvatel::testing::boxNamed(&window, QStringLiteral("txtNazev"))->text();
     QVERIFY(!first.isEmpty());
     // No row is current until the user picks one: the bound value is empty.
     QCOMPARE(window.searchList()->boundText(), QString());
     window.chooseRow();
     QCOMPARE(window.detailSource()->recordSource(), window.directory().orderedQuery);
-    QCOMPARE(window.box(QStringLiteral("txtNazev"))->text(), first);
+    QCOMPARE(zorvatel::testing::boxNamed(&window, QStringLiteral("txtNazev"))->text(), first);
     QVERIFY(m_services->messageBoxes.shown.isEmpty());
 }
 
@@ -480,7 +483,7 @@ void TestDirectoryWindow::gridSortsOnClickAndKeepsItsOrder()
     window.tabs()->setCurrentIndex(0);
     QTest::keyClicks(window.searchList()->editor(), QStringLiteral("Olomouc"));
     QTest::keyClick(window.searchList()->editor(), Qt::Key_Return);
-    QCOMPARE(window.box(QStringLiteral("txtNazev"))->text(), QStringLiteral("Olomouc"));
+    QCOMPARE(zorvatel::testing::boxNamed(&window, QStringLiteral("txtNazev"))->text(), QStringLiteral("Olomouc"));
     QCOMPARE(model->index(0, 0).data().toString(), sortedTop);
 }
 
@@ -543,8 +546,9 @@ void TestDirectoryWindow::hostileKeysNeverShowAnotherRecord()
         combo->setCurrentRow(row);
         window.chooseRow();
         const QString name = combo->list()->model()->index(row, 0).data().toString();
-        QCOMPARE(window.box(QStringLiteral("txtNazev"))->text(), name);
-        QCOMPARE(window.box(QStringLiteral("Text2"))->text(), QString::number(name.at(0).unicode() - 'A' + 1));
+        QCOMPARE(zorvatel::testing::boxNamed(&window, QStringLiteral("txtNazev"))->text(), name);
+        QCOMPARE(zorvatel::testing::boxNamed(&window, QStringLiteral("Text2"))->text(),
+                 QString::number(name.at(0).unicode() - 'A' + 1));
     }
 }
 
@@ -569,7 +573,7 @@ void TestDirectoryWindow::hugeValuesAreCutInTheViewsOnly()
     // The detail box holds as much of it as a text box takes.
     window.searchList()->setCurrentRow(0);
     window.chooseRow();
-    const QString detail = window.box(QStringLiteral("txtNazev"))->text();
+    const QString detail = zorvatel::testing::boxNamed(&window, QStringLiteral("txtNazev"))->text();
     QVERIFY(detail.size() > 30000);
     QVERIFY(huge.startsWith(detail));
 }
@@ -608,7 +612,7 @@ void TestDirectoryWindow::walFileIsLeftAsItWas()
         TestServices services(dir.path());
         DirectoryWindow window(directory(DirectoryId::Banky), services.services);
         window.show();
-        QCOMPARE(window.box(QStringLiteral("Text2"))->text(), QStringLiteral("2010"));
+        QCOMPARE(zorvatel::testing::boxNamed(&window, QStringLiteral("Text2"))->text(), QStringLiteral("2010"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), before);
     }
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), before);

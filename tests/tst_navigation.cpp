@@ -1,3 +1,4 @@
+#include "DetailBoxes.h"
 #include "TestSupport.h"
 #include "WindowNames.h"
 
@@ -686,7 +687,7 @@ void TestNavigation::dialDialogTakesTheNumberOnceAndCloseWithItsOwner()
         field->insert(typed);
         w->searchList()->search(typed);
         QTest::keyClick(field, Qt::Key_Return);
-        return w->box(numberBox)->text();
+        return zorvatel::testing::boxNamed(w, numberBox)->text();
     };
     const QString number = choose(first);
     dialButton->click();
@@ -769,21 +770,21 @@ void TestNavigation::toolsAndWebLinksGoToTheDesktop()
 
     w->searchList()->search(QStringLiteral("Ministerstvo zdrav"));
     QTest::keyClick(w->searchList()->editor(), Qt::Key_Return);
-    QCOMPARE(w->box(QStringLiteral("Text2"))->text(), QStringLiteral("mzd.gov.cz"));
-    QTest::mouseClick(w->box(QStringLiteral("Text2")), Qt::LeftButton);
+    QCOMPARE(zorvatel::testing::boxNamed(w, QStringLiteral("Text2"))->text(), QStringLiteral("mzd.gov.cz"));
+    QTest::mouseClick(zorvatel::testing::boxNamed(w, QStringLiteral("Text2")), Qt::LeftButton);
     w->findChild<QPushButton *>(QStringLiteral("ARButton5"))->click();
     QCOMPARE(m_services->launcher.opened,
              (QStringList{QStringLiteral("https://mzd.gov.cz"), QStringLiteral("https://mzd.gov.cz")}));
     // An empty address opens nothing, silently.
-    w->box(QStringLiteral("Text2"))->clear();
+    zorvatel::testing::boxNamed(w, QStringLiteral("Text2"))->clear();
     w->findChild<QPushButton *>(QStringLiteral("ARButton5"))->click();
     QCOMPARE(m_services->launcher.opened.size(), 2);
     QVERIFY(m_services->messageBoxes.shown.isEmpty());
     // Anything but a web page opens nothing either, and the user is told.
     for (const QString &value : {QStringLiteral("javascript:alert(1)"), QStringLiteral("file:///etc/passwd"),
                                  QStringLiteral("smb://host/share")}) {
-        w->box(QStringLiteral("Text2"))->setText(value);
-        QTest::mouseClick(w->box(QStringLiteral("Text2")), Qt::LeftButton);
+        zorvatel::testing::boxNamed(w, QStringLiteral("Text2"))->setText(value);
+        QTest::mouseClick(zorvatel::testing::boxNamed(w, QStringLiteral("Text2")), Qt::LeftButton);
         w->findChild<QPushButton *>(QStringLiteral("ARButton5"))->click();
     }
     QCOMPARE(m_services->launcher.opened.size(), 2);
@@ -947,7 +948,8 @@ void TestNavigation::searchOpensTheFoundRecordInItsWindow()
     QCOMPARE(openDirectoryWindows(), QStringList{QStringLiteral("frmMinisterstva")});
     auto *ministries =
         qobject_cast<zorvatel::directories::DirectoryWindow *>(m_shell->windows().find(WindowKind::Ministerstva));
-    QCOMPARE(ministries->box(QStringLiteral("txtNazev"))->text(), QStringLiteral("Ministerstvo zdravotnictví"));
+    QCOMPARE(zorvatel::testing::boxNamed(ministries, QStringLiteral("txtNazev"))->text(),
+             QStringLiteral("Ministerstvo zdravotnictví"));
     // The search stays, now with the window switched to.
     QCOMPARE(m_shell->windows().find(kindNamed(QStringLiteral("frmHledani"))), search);
     QCOMPARE(search->parentWidget(), ministries);
@@ -969,8 +971,8 @@ void TestNavigation::searchOpensTheFoundRecordInItsWindow()
     QTest::keyClick(search->results(), Qt::Key_Return);
     QCOMPARE(openDirectoryWindows(), QStringList{QStringLiteral("frmPsc")});
     auto *places = qobject_cast<zorvatel::directories::DirectoryWindow *>(m_shell->windows().find(WindowKind::Psc));
-    QCOMPARE(places->box(QStringLiteral("txtNazev"))->text(), QStringLiteral("Brno"));
-    QVERIFY(places->box(QStringLiteral("txtPsc"))->text().startsWith(QStringLiteral("602")));
+    QCOMPARE(zorvatel::testing::boxNamed(places, QStringLiteral("txtNazev"))->text(), QStringLiteral("Brno"));
+    QVERIFY(zorvatel::testing::boxNamed(places, QStringLiteral("txtPsc"))->text().startsWith(QStringLiteral("602")));
 
     // Nothing found says so.
     search->field()->setText(QStringLiteral("xyzzy"));

@@ -1,3 +1,4 @@
+#include "DetailBoxes.h"
 #include "TestSupport.h"
 
 #include "directories/Catalogue.h"
@@ -157,12 +158,12 @@ void TestPrintout::printsTheRecordAsShown()
     QFETCH(QStringList, labels);
     QFETCH(int, lines);
     const auto window = openOn(id, typed);
-    QVERIFY(!window->box(QStringLiteral("txtNazev"))->text().isEmpty());
+    QVERIFY(!zorvatel::testing::boxNamed(window.get(), QStringLiteral("txtNazev"))->text().isEmpty());
 
     // What the user typed is printed as typed; an empty box prints its label alone.
-    QLineEdit *street = window->box(QStringLiteral("txtUlice"));
+    QLineEdit *street = zorvatel::testing::boxNamed(window.get(), QStringLiteral("txtUlice"));
     street->setText(street->text() + QStringLiteral(" (opraveno)"));
-    window->box(QStringLiteral("txtPsc"))->clear();
+    zorvatel::testing::boxNamed(window.get(), QStringLiteral("txtPsc"))->clear();
     const QStringList shown = window->detailTexts();
     QCOMPARE(shown.size(), labels.size());
     QVERIFY(shown.at(1).endsWith(QStringLiteral(" (opraveno)")));

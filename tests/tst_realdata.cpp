@@ -1,3 +1,4 @@
+#include "DetailBoxes.h"
 #include "TestSupport.h"
 
 #include "Builder.h"
@@ -314,9 +315,9 @@ void TestRealData::placesAreFoundUnderTheirOwnName()
     QVERIFY(list->search(typed));
     QCOMPARE(list->model()->shownText(list->currentRow()), found);
     QTest::keyClick(list->editor(), Qt::Key_Return);
-    QCOMPARE(window.box(QStringLiteral("txtNazev"))->text(), found);
+    QCOMPARE(zorvatel::testing::boxNamed(&window, QStringLiteral("txtNazev"))->text(), found);
     if (!firstPostalCode.isEmpty())
-        QCOMPARE(window.box(QStringLiteral("txtPsc"))->text(), firstPostalCode);
+        QCOMPARE(zorvatel::testing::boxNamed(&window, QStringLiteral("txtPsc"))->text(), firstPostalCode);
 }
 
 void TestRealData::sameNamedPlacesComeByPostalCode()
@@ -412,7 +413,8 @@ void TestRealData::aCopiedRecordIsTextAndAVCard()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(window.showRecord(12));
-    QCOMPARE(window.box(QStringLiteral("txtNazev"))->text(), QStringLiteral("Ministerstvo zdravotnictví"));
+    QCOMPARE(zorvatel::testing::boxNamed(&window, QStringLiteral("txtNazev"))->text(),
+             QStringLiteral("Ministerstvo zdravotnictví"));
     QGuiApplication::clipboard()->clear();
     QTest::keyClick(&window, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
 

@@ -47,7 +47,7 @@ void DirectoryWindow::buildDetailFrame(QWidget *page)
         auto *web =
             pictureButton(":/zorvatel/web.png", QStringLiteral("ARButton5"), texts::webButton, Design::webButton);
         connect(web, &QPushButton::clicked, this, &DirectoryWindow::webAddressRequested);
-        showAsLink(box(QStringLiteral("Text2")));
+        showAsLink(box(FieldRole::Web));
     }
 }
 

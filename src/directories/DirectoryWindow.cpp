@@ -196,15 +196,19 @@ void DirectoryWindow::copyRecord()
         QGuiApplication::clipboard()->setMimeData(RecordText::mimeData(m_directory, detailTexts()));
 }
 
-QString DirectoryWindow::value(FieldRole role) const
+QLineEdit *DirectoryWindow::box(FieldRole role) const
 {
     for (const DetailField &field : m_directory.fields) {
-        if (field.role == role) {
-            const QLineEdit *shown = box(field.boxName);
-            return shown ? shown->text() : QString();
-        }
+        if (field.role == role)
+            return box(field.boxName);
     }
-    return {};
+    return nullptr;
+}
+
+QString DirectoryWindow::value(FieldRole role) const
+{
+    const QLineEdit *shown = box(role);
+    return shown ? shown->text() : QString();
 }
 
 QStringList DirectoryWindow::detailTexts() const
@@ -286,7 +290,7 @@ void DirectoryWindow::showEvent(QShowEvent *event)
 
 bool DirectoryWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == box(QStringLiteral("Text2")) && event->type() == QEvent::MouseButtonRelease
+    if (watched && watched == box(FieldRole::Web) && event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
         Q_EMIT webAddressRequested();
     return QMainWindow::eventFilter(watched, event);

@@ -51,8 +51,9 @@ public:
     // for): its rows are read at load, its view only when someone looks.
     widgets::DataGrid *grid();
     widgets::TabbedContainer *tabs() const { return m_tabs; }
-    // A detail text box by its name (txtNazev … Text2); null when the window has none.
-    QLineEdit *box(const QString &name) const { return m_boxes.value(name); }
+    // The detail text box of a field's role; null when the directory has no
+    // such field.
+    QLineEdit *box(FieldRole role) const;
     // What the detail panel shows in the field of a role; empty when the
     // directory has no such field.
     QString value(FieldRole role) const;
@@ -87,6 +88,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // A detail text box by its design name (txtNazev … Text2).
+    QLineEdit *box(const QString &name) const { return m_boxes.value(name); }
     void buildSearchTab(QWidget *page);
     void buildDetailFrame(QWidget *page);
     void addCopyAction();
