@@ -1,25 +1,16 @@
 # Fails when a source file includes a header of a layer it may not use.
 #
-#   cmake -DSOURCE_DIR=<project> -P CheckLayers.cmake
+#   cmake -DSOURCE_DIR=<project> -DALLOWED_<layer>=<layer>,<layer>... -P CheckLayers.cmake
 #
-# Each layer may include its own headers and those of the layers listed for
-# it; nothing includes app. The data tool builds on the widget-free libraries
-# of the files it writes.
+# Each layer may include its own headers and those of the layers given for
+# it (the build gives the layers its link line reaches); a layer given no
+# list may include no other. "tool" is the data tool.
 cmake_minimum_required(VERSION 3.25)
 
-set(allowed_platform "")
-set(allowed_database "")
-set(allowed_search database)
-set(allowed_notesdata database)
-set(allowed_widgets search notesdata database platform)
-set(allowed_directories widgets search notesdata database platform)
-set(allowed_searchwindow directories widgets search database platform)
-set(allowed_notes widgets notesdata database platform)
-set(allowed_telephony widgets database platform)
-set(allowed_help widgets search database platform)
-set(allowed_app directories searchwindow notes telephony help widgets search notesdata database platform)
-set(allowed_tool notesdata database)
 set(layers platform database search notesdata widgets directories searchwindow notes telephony help app)
+foreach(layer IN LISTS layers ITEMS tool)
+    string(REPLACE "," ";" allowed_${layer} "${ALLOWED_${layer}}")
+endforeach()
 
 set(violations "")
 # The layer a header belongs to: the first folder of its path below src/,
