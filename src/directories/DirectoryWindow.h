@@ -60,8 +60,8 @@ public:
 
     const DirectoryLayout &layout() const { return m_layout; }
 
-    // Shows the search list's current row in the detail panel: the row's key
-    // goes into the key query of the detail source, which runs it.
+    // Shows the search list's current row in the detail panel, from the rows
+    // the list holds.
     void chooseRow();
     // Chooses the record of that key in the search list and shows it in the
     // detail panel; false when the list has no such record.
