@@ -6,13 +6,10 @@
 
 #include <QPromise>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
 #include <utility>
 
 namespace zorvatel::database {
@@ -40,34 +37,6 @@ QString queryText(const QString &recordSource)
 Q_GLOBAL_STATIC(QThreadPool, readers)
 
 } // namespace
-
-// What a background read hands over first: its first row, or all it read
-// when there was no row to hand over.
-class RecordSet::Handover
-{
-public:
-    void put(ReadResult result)
-    {
-        {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            m_result = std::move(result);
-            m_ready = true;
-        }
-        m_put.notify_one();
-    }
-    ReadResult take()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_put.wait(lock, [this] { return m_ready; });
-        return std::move(m_result);
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_put;
-    bool m_ready = false;
-    ReadResult m_result;
-};
 
 const QString RecordSet::keyColumn = QStringLiteral("ID");
 
@@ -167,63 +136,63 @@ bool RecordSet::run()
     return m_error.isEmpty();
 }
 
-std::shared_ptr<RecordSet::Handover> RecordSet::startReading()
+bool RecordSet::startReading()
 {
     if (m_store)
         forgetError();
     else if (!openDatabase())
-        return nullptr;
-    // The rows are read on a connection of the task's own; the first one is
-    // handed over while the others are still being read. It is waited for
-    // through the handover, not through the future: a future asked for a
-    // result before its task has started runs the whole task on the asking
-    // thread.
+        return false;
+    // The rows are read on a connection of the task's own. Its first result
+    // is the first row, taken while the others are still being read (or
+    // all it read, when there was no row to take first); the second is all
+    // the rows. The promise is the task's own, not QtConcurrent::run's: a
+    // future of that one asked for a result before its task has started
+    // would run the whole task on the asking thread.
     noteReadVersion();
-    auto first = std::make_shared<Handover>();
-    m_background = QtConcurrent::run(readers(),
-                                     [this, first, store = m_store, path = m_databaseName,
-                                      sql = queryText(m_recordSource)](QPromise<ReadResult> &promise) {
-                                         ReadResult all;
-                                         bool handedOver = false;
-                                         const auto handOver = [&](std::shared_ptr<const RecordTable> row) {
-                                             first->put(ReadResult{std::move(row), {}, 0, Failure::None, false});
-                                             handedOver = true;
-                                         };
-                                         if (store) {
-                                             RowStore::Read read = store->readRows(true, handOver);
-                                             all.rows = std::move(read.rows);
-                                             all.error = read.error;
-                                             all.failure = read.failure;
-                                         } else if (auto db = Database::open(path, Database::Options().ownConnection(),
-                                                                             &all.error, &all.errorCode)) {
-                                             all.rows = db->query(sql, &all.error, handOver);
-                                             if (!all.rows)
-                                                 all.errorCode = db->lastErrorCode();
-                                         }
-                                         promise.addResult(all);
-                                         if (handedOver)
-                                             QMetaObject::invokeMethod(
-                                                 this, [this] { readAllRows(); }, Qt::QueuedConnection);
-                                         else
-                                             first->put(std::move(all));
-                                     });
-    return first;
+    auto promise = std::make_shared<QPromise<ReadResult>>();
+    m_background = promise->future();
+    promise->start();
+    readers()->start([this, promise, store = m_store, path = m_databaseName, sql = queryText(m_recordSource)] {
+        ReadResult all;
+        bool handedOver = false;
+        const auto handOver = [&](std::shared_ptr<const RecordTable> row) {
+            promise->addResult(ReadResult{std::move(row), {}, 0, Failure::None, false});
+            handedOver = true;
+        };
+        if (store) {
+            RowStore::Read read = store->readRows(true, handOver);
+            all.rows = std::move(read.rows);
+            all.error = read.error;
+            all.failure = read.failure;
+        } else if (auto db = Database::open(path, Database::Options().ownConnection(), &all.error, &all.errorCode)) {
+            all.rows = db->query(sql, &all.error, handOver);
+            if (!all.rows)
+                all.errorCode = db->lastErrorCode();
+        }
+        promise->addResult(std::move(all));
+        // Told before the read is finished: the record set, which waits for
+        // that as it goes, is still there.
+        if (handedOver)
+            QMetaObject::invokeMethod(
+                this, [this] { readAllRows(); }, Qt::QueuedConnection);
+        promise->finish();
+    });
+    return true;
 }
 
 void RecordSet::readAhead()
 {
-    if (m_rowsInBackground && !m_opened && !m_ahead)
-        m_ahead = startReading();
+    if (m_rowsInBackground && !m_opened && !m_readAhead)
+        m_readAhead = startReading();
 }
 
 bool RecordSet::runFirstRowFirst()
 {
-    const std::shared_ptr<Handover> first = m_ahead ? std::exchange(m_ahead, nullptr) : startReading();
-    if (!first) {
+    if (!std::exchange(m_readAhead, false) && !startReading()) {
         m_rows = RecordTable::empty();
         return false;
     }
-    ReadResult result = first->take();
+    ReadResult result = m_background.resultAt(0);
     m_readingOn = !result.complete;
     // A read begun ahead may have ended, and told so, before its first row
     // was taken: told again.
@@ -242,7 +211,7 @@ void RecordSet::readAllRows()
     if (!m_readingOn)
         return;
     m_readingOn = false;
-    ReadResult all = m_background.resultAt(0);
+    ReadResult all = m_background.resultAt(1);
     m_error = all.error;
     m_errorCode = all.errorCode;
     m_failure = all.failure;

@@ -184,7 +184,6 @@ private:
         Failure failure = Failure::None;
         bool complete = true;
     };
-    class Handover;
 
     bool openDatabase();
     void forgetError();
@@ -207,8 +206,8 @@ private:
     void forgetDeletedRow();
     bool run();
     bool runFirstRowFirst();
-    // Begins the background read; null when the file cannot be opened.
-    std::shared_ptr<Handover> startReading();
+    // Begins the background read; false when the file cannot be opened.
+    bool startReading();
     // Puts a written row into the rows in memory (row == recordCount():
     // after the last); false when it cannot.
     bool patchRow(int row, const QList<FieldValue> &values, qint64 key);
@@ -244,11 +243,10 @@ private:
     bool m_adding = false;
     bool m_noMatch = false;
     QList<FieldValue> m_edits; // of the current or the new row, a column once
-    // The rows read off the screen thread, all of them once the read has
-    // ended (its first row comes sooner, through a Handover).
+    // The rows read off the screen thread: the first row, then all of them.
     QFuture<ReadResult> m_background;
-    bool m_readingOn = false;          // all of the rows are still to be taken from it
-    std::shared_ptr<Handover> m_ahead; // a read begun by readAhead()
+    bool m_readingOn = false; // all of the rows are still to be taken from it
+    bool m_readAhead = false; // it was begun by readAhead(), for refresh() to take
 };
 
 } // namespace zorvatel::database
