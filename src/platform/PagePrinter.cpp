@@ -4,6 +4,7 @@
 
 #include <cups/cups.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
@@ -11,14 +12,10 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTemporaryFile>
+#include <QThreadPool>
 
-#include <algorithm>
-#include <chrono>
-#include <condition_variable>
+#include <atomic>
 #include <cstring>
-#include <deque>
-#include <mutex>
-#include <thread>
 
 namespace zorvatel::platform {
 
@@ -94,91 +91,47 @@ qsizetype fittingLength(const QString &text, const QFontMetricsF &metrics, doubl
 
 } // namespace
 
-// The printer's own thread: takes the drawn documents one after another
-// and hands each to the print server, then removes its file. When the
-// program ends, the documents already drawn are still handed over, for at
-// most leavingWaitMs in all; those left then are dropped.
-class PagePrinter::JobThread
+// The printer's own thread: a pool of one, which takes the drawn documents
+// one after another and hands each to the print server, then removes its
+// file. When the program ends, the documents already drawn are still handed
+// over, for at most leavingWaitMs in all; those left then are dropped.
+class PagePrinter::JobQueue
 {
 public:
-    JobThread()
-        : m_thread([this] { run(); })
+    JobQueue() { m_pool.setMaxThreadCount(1); }
+    ~JobQueue()
     {
+        m_deadline.setRemainingTime(leavingWaitMs);
+        m_leaving.store(true, std::memory_order_release);
+        m_pool.waitForDone();
+        if (const int dropped = m_dropped.load())
+            qWarning("Zorvatel: %d printouts not handed to the print server before the end", dropped);
     }
-    ~JobThread()
-    {
-        {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            m_stopping = true;
-            m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(leavingWaitMs);
-        }
-        m_changed.notify_all();
-        m_thread.join();
-    }
-    Q_DISABLE_COPY_MOVE(JobThread)
+    Q_DISABLE_COPY_MOVE(JobQueue)
 
     void hand(const QString &pdf)
     {
-        {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            m_waiting.push_back(QFile::encodeName(pdf));
-        }
-        m_changed.notify_all();
+        m_pool.start([this, pdf] {
+            int timeout = serverTimeoutMs;
+            if (m_leaving.load(std::memory_order_acquire)) {
+                timeout = int(qMin<qint64>(m_deadline.remainingTime(), serverTimeoutMs));
+                if (timeout <= 0) {
+                    ++m_dropped;
+                    QFile::remove(pdf);
+                    return;
+                }
+            }
+            submitToDefaultQueue(QFile::encodeName(pdf), timeout);
+            QFile::remove(pdf);
+        });
     }
-    void waitUntilIdle()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_waiting.empty() && !m_busy; });
-    }
+    void waitUntilIdle() { m_pool.waitForDone(); }
 
 private:
-    void run()
-    {
-        for (;;) {
-            QByteArray pdf;
-            int timeout = serverTimeoutMs;
-            {
-                std::unique_lock<std::mutex> lock(m_mutex);
-                m_changed.wait(lock, [this] { return m_stopping || !m_waiting.empty(); });
-                // Documents already handed over still go before the end,
-                // while there is time.
-                if (m_stopping) {
-                    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                          m_deadline - std::chrono::steady_clock::now())
-                                          .count();
-                    if (left <= 0) {
-                        if (!m_waiting.empty())
-                            qWarning("Zorvatel: %d printouts not handed to the print server before the end",
-                                     int(m_waiting.size()));
-                        for (const QByteArray &dropped : m_waiting)
-                            QFile::remove(QFile::decodeName(dropped));
-                        m_waiting.clear();
-                    }
-                    timeout = int(std::clamp<qint64>(left, 0, serverTimeoutMs));
-                }
-                if (m_waiting.empty())
-                    return;
-                pdf = m_waiting.front();
-                m_waiting.pop_front();
-                m_busy = true;
-            }
-            submitToDefaultQueue(pdf, timeout);
-            QFile::remove(QFile::decodeName(pdf));
-            {
-                const std::lock_guard<std::mutex> lock(m_mutex);
-                m_busy = false;
-            }
-            m_changed.notify_all();
-        }
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<QByteArray> m_waiting;
-    bool m_busy = false;
-    bool m_stopping = false;
-    std::chrono::steady_clock::time_point m_deadline;
-    std::thread m_thread; // last: it starts when everything else is ready
+    QDeadlineTimer m_deadline; // set before m_leaving, read after it
+    std::atomic<bool> m_leaving = false;
+    std::atomic<int> m_dropped = 0;
+    QThreadPool m_pool; // last: its work uses the members above
 };
 
 PagePrinter::PagePrinter() = default;
@@ -313,7 +266,7 @@ bool PagePrinter::endDocument()
             return false;
         }
         if (!m_jobs)
-            m_jobs = std::make_unique<JobThread>();
+            m_jobs = std::make_unique<JobQueue>();
         m_jobs->hand(path);
     }
     return ok;

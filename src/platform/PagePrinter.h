@@ -64,7 +64,7 @@ private:
         QFont endFont; // the font current when the line ended: an empty line's height
     };
 
-    class JobThread;
+    class JobQueue;
 
     bool startDocument();
     void finishLine();
@@ -73,7 +73,7 @@ private:
     void clearDocument();
 
     QString m_pdfPath; // empty: the default printer
-    std::unique_ptr<JobThread> m_jobs;
+    std::unique_ptr<JobQueue> m_jobs;
     bool m_started = false;
     QString m_fontName;
     double m_fontSize = 12;
