@@ -227,6 +227,12 @@ private:
     QWidget *open(const QString &name) { return &m_shell->windows().show(kindNamed(name)); }
     QAction *action(QWidget *window, const QString &name) const { return window->findChild<QAction *>(name); }
     QStringList openDirectoryWindows() const;
+    // Waits for a switch between directory windows to end: the pause
+    // notice is up from its first step to its last.
+    bool switchEnded() const
+    {
+        return QTest::qWaitFor([this] { return !m_shell->windows().isOpen(WindowKind::Pause); });
+    }
     zorvatel::app::ChooserWindow *chooserFrom(QWidget *window);
 
     QTemporaryDir m_dir;
@@ -333,6 +339,7 @@ void TestNavigation::everyDirectoryEntryRoutes()
     QVERIFY(a);
     m_events.clear();
     a->trigger();
+    QVERIFY(switchEnded());
 
     if (target.isEmpty()) {
         // The chooser, owned by the window, which stays.
@@ -381,6 +388,7 @@ void TestNavigation::secondSwitchDuringTheFirstIsDropped()
     // Fires while the first switch lets events through.
     QTimer::singleShot(0, toBanks, [toBanks] { toBanks->trigger(); });
     action(w, QStringLiteral("mnuPsc"))->trigger();
+    QVERIFY(switchEnded());
     QTest::qWait(50);
     QCOMPARE(openDirectoryWindows(), QStringList{QStringLiteral("frmPsc")});
     QVERIFY(!m_shell->windows().isOpen(kindNamed(QStringLiteral("frmPauza"))));
@@ -431,6 +439,7 @@ void TestNavigation::chooserOpensTheChosenDirectory()
         chooser->box()->setCurrentIndex(chooser->box()->findText(text));
     m_events.clear();
     QTest::mouseClick(chooser->findChild<QPushButton *>(QStringLiteral("ARButton2")), Qt::LeftButton);
+    QVERIFY(switchEnded());
 
     QCOMPARE(openDirectoryWindows(), QStringList{target});
     QVERIFY(!m_shell->windows().isOpen(kindNamed(QStringLiteral("frmOpen"))));
@@ -486,6 +495,7 @@ void TestNavigation::chooserClosesTheOthersInOrder()
     chooser->box()->setEditText(QStringLiteral("Finanční úřady"));
     m_events.clear();
     QTest::mouseClick(chooser->findChild<QPushButton *>(QStringLiteral("ARButton2")), Qt::LeftButton);
+    QVERIFY(switchEnded());
     QStringList closedWindows;
     for (const QString &event : std::as_const(m_events)) {
         if (event.startsWith(QLatin1String("closed frm")) && directoryWindows.contains(event.mid(7)))
@@ -641,6 +651,7 @@ void TestNavigation::notesOpenOnceOwnedAndStoreWhenTheOwnerCloses()
     QCOMPARE(name->text(), QStringLiteral("Porada"));
     name->setText(QStringLiteral("Porada v pondělí"));
     action(w, QStringLiteral("mnuMiin"))->trigger(); // switching closes the owner, and the notes with it
+    QVERIFY(switchEnded());
     QVERIFY(!m_shell->windows().isOpen(kindNamed(QStringLiteral("frmPoznamky"))));
     zorvatel::database::RecordSet stored;
     stored.setDatabaseName(path);
@@ -945,6 +956,7 @@ void TestNavigation::searchOpensTheFoundRecordInItsWindow()
                 .toString()
                 .startsWith(QStringLiteral("Ministerstvo zdravotnictví, Palackého náměstí 375/4")));
     QTest::keyClick(search->field(), Qt::Key_Return);
+    QVERIFY(switchEnded());
     QCOMPARE(openDirectoryWindows(), QStringList{QStringLiteral("frmMinisterstva")});
     auto *ministries =
         qobject_cast<zorvatel::directories::DirectoryWindow *>(m_shell->windows().find(WindowKind::Ministerstva));
@@ -969,6 +981,7 @@ void TestNavigation::searchOpensTheFoundRecordInItsWindow()
     QVERIFY(chosen.isValid());
     search->results()->setCurrentIndex(chosen);
     QTest::keyClick(search->results(), Qt::Key_Return);
+    QVERIFY(switchEnded());
     QCOMPARE(openDirectoryWindows(), QStringList{QStringLiteral("frmPsc")});
     auto *places = qobject_cast<zorvatel::directories::DirectoryWindow *>(m_shell->windows().find(WindowKind::Psc));
     QCOMPARE(zorvatel::testing::boxNamed(places, QStringLiteral("txtNazev"))->text(), QStringLiteral("Brno"));

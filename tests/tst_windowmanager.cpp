@@ -215,15 +215,19 @@ void TestWindowManager::thePauseNoticeIsPaintedBeforeTheLoad()
 {
     zorvatel::testing::ShellFixture fixture(m_dir.path());
     zorvatel::app::Switching switching(fixture.shell.windows(), fixture.services.services);
-    switching.showPause();
-    QWidget *pause = fixture.shell.windows().find(WindowKind::Pause);
-    QVERIFY(pause);
-    const QRect place = pause->geometry();
-    const QImage onScreen =
-        pause->screen()->grabWindow(0, place.x(), place.y(), place.width(), place.height()).toImage();
-    const QImage painted = pause->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage shown = onScreen.convertToFormat(QImage::Format_RGB32).scaled(painted.size());
-    QVERIFY(!painted.isNull() && !shown.isNull());
+    QImage painted;
+    QImage shown;
+    switching.showPause([&] {
+        QWidget *pause = fixture.shell.windows().find(WindowKind::Pause);
+        QVERIFY(pause);
+        const QRect place = pause->geometry();
+        const QImage onScreen =
+            pause->screen()->grabWindow(0, place.x(), place.y(), place.width(), place.height()).toImage();
+        painted = pause->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        shown = onScreen.convertToFormat(QImage::Format_RGB32).scaled(painted.size());
+    });
+    QTRY_VERIFY(!painted.isNull());
+    QVERIFY(!shown.isNull());
     qint64 same = 0;
     for (int y = 0; y < painted.height(); ++y) {
         for (int x = 0; x < painted.width(); ++x)

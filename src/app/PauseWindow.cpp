@@ -15,6 +15,9 @@ PauseWindow::PauseWindow(QWidget *parent)
     const platform::Twips twips = platform::Twips::forWidget(nullptr);
     setWindowTitle(texts::pauseTitle);
     setCursor(Qt::WaitCursor);
+    // While it is up, the other windows take no input: a directory is
+    // being switched to.
+    setWindowModality(Qt::ApplicationModal);
     resize(twips.toPixels(4680, 1860));
 
     widgets::PictureDesign picture;

@@ -7,42 +7,63 @@
 #include "platform/MessageBoxes.h"
 #include "platform/Services.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QPointer>
-#include <QThread>
+#include <QTimer>
 #include <QWindow>
+
+#include <utility>
 
 namespace zorvatel::app {
 
 using directories::DirectoryId;
 
-Switching::Switching(Windows &windows, const platform::Services &services)
-    : m_windows(windows)
+Switching::Switching(Windows &windows, const platform::Services &services, QObject *parent)
+    : QObject(parent)
+    , m_windows(windows)
     , m_services(services)
 {
 }
 
-void Switching::letWindowsPaint()
+void Switching::showPause(std::function<void()> load)
 {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
-void Switching::showPause()
-{
-    QWidget &pause = m_windows.show(WindowKind::Pause);
-    // On the screen and painted before the load begins: a window manager
-    // maps a window a moment after it is shown, and until then nothing
-    // painted reaches the screen.
+    m_windows.show(WindowKind::Pause);
     QElapsedTimer waited;
     waited.start();
-    const QWindow *handle = pause.windowHandle();
-    while (handle && !handle->isExposed() && waited.elapsed() < pauseMapWaitMs) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        QThread::msleep(5);
+    whenPauseMapped(waited, load);
+}
+
+void Switching::whenPauseMapped(const QElapsedTimer &waited, const std::function<void()> &load)
+{
+    QWidget *pause = m_windows.find(WindowKind::Pause);
+    if (!pause) {
+        finish();
+        return;
     }
-    pause.repaint();
-    letWindowsPaint();
+    // A window manager maps a window a moment after it is shown, and until
+    // then nothing painted reaches the screen.
+    const QWindow *handle = pause->windowHandle();
+    if (handle && !handle->isExposed() && !waited.hasExpired(pauseMapWaitMs)) {
+        QTimer::singleShot(5, this, [this, waited, load] { whenPauseMapped(waited, load); });
+        return;
+    }
+    pause->repaint();
+    // Behind whatever the paint has left for the window system.
+    QMetaObject::invokeMethod(
+        this,
+        [this, load] {
+            if (m_windows.isOpen(WindowKind::Pause))
+                load();
+            else
+                finish();
+        },
+        Qt::QueuedConnection);
+}
+
+void Switching::finish()
+{
+    if (!std::exchange(m_switching, false))
+        return;
+    Q_EMIT finished();
 }
 
 void Switching::switchFrom(directories::DirectoryWindow &window, const MenuItem &item)
@@ -58,30 +79,38 @@ void Switching::switchFrom(directories::DirectoryWindow &window, const MenuItem 
     switchTo(window, *item.target);
 }
 
-directories::DirectoryWindow *Switching::switchTo(directories::DirectoryWindow &from, DirectoryId target,
-                                                  const QList<WindowKind> &movingAlong)
+void Switching::switchTo(directories::DirectoryWindow &from, DirectoryId target, const QList<WindowKind> &movingAlong,
+                         Then then)
 {
     // One switch at a time: a command that slips in while a window loads
     // is dropped, so every switch ends with one directory window open.
     if (m_switching)
-        return nullptr;
+        return;
     m_switching = true;
     const QPointer<QWidget> current = &from;
-    showPause();
-    auto *shown = qobject_cast<directories::DirectoryWindow *>(&m_windows.show(directoryWindow(target)));
-    letWindowsPaint();
-    m_windows.close(WindowKind::Pause);
-    for (const WindowKind kind : movingAlong) {
-        QWidget *secondary = m_windows.find(kind);
-        if (secondary && shown && secondary->parentWidget() == current) {
-            secondary->setParent(shown, secondary->windowFlags());
-            secondary->show();
-        }
-    }
-    if (current)
-        current->close();
-    m_switching = false;
-    return shown;
+    showPause([this, current, target, movingAlong, then] {
+        const QPointer<directories::DirectoryWindow> shown =
+            qobject_cast<directories::DirectoryWindow *>(&m_windows.show(directoryWindow(target)));
+        // The new window paints before the notice goes.
+        QMetaObject::invokeMethod(
+            this,
+            [this, current, shown, movingAlong, then] {
+                m_windows.close(WindowKind::Pause);
+                for (const WindowKind kind : movingAlong) {
+                    QWidget *secondary = m_windows.find(kind);
+                    if (secondary && shown && secondary->parentWidget() == current) {
+                        secondary->setParent(shown, secondary->windowFlags());
+                        secondary->show();
+                    }
+                }
+                if (current)
+                    current->close();
+                finish();
+                if (then)
+                    then(shown);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void Switching::openFound(DirectoryId id, qint64 key)
@@ -90,12 +119,16 @@ void Switching::openFound(DirectoryId id, qint64 key)
     auto *owner = qobject_cast<directories::DirectoryWindow *>(search ? search->parentWidget() : nullptr);
     if (!owner)
         return;
-    directories::DirectoryWindow *target =
-        owner->directory().id == id ? owner : switchTo(*owner, id, {WindowKind::Search});
-    if (!target)
-        return;
-    target->showRecord(key);
-    target->activateWindow();
+    const auto showFound = [key](directories::DirectoryWindow *target) {
+        if (!target)
+            return;
+        target->showRecord(key);
+        target->activateWindow();
+    };
+    if (owner->directory().id == id)
+        showFound(owner);
+    else
+        switchTo(*owner, id, {WindowKind::Search}, showFound);
 }
 
 void Switching::openChosen()
@@ -121,23 +154,24 @@ void Switching::openChosen()
 
     m_switching = true;
     box->setCursor(Qt::WaitCursor);
-    showPause();
-    m_windows.show(directoryWindow(chosen->id));
-    // The others close in this order; the window that owns the chooser may
-    // be among them, and the chooser closes with it.
-    const QList<DirectoryId> closing = chosen->id == DirectoryId::Banky
-        ? QList<DirectoryId>{DirectoryId::Fu, DirectoryId::Psc, DirectoryId::Ministerstva}
-        : QList<DirectoryId>{DirectoryId::Banky, DirectoryId::Psc, DirectoryId::Fu, DirectoryId::Ministerstva};
-    for (const DirectoryId other : closing) {
-        if (other != chosen->id)
-            m_windows.close(directoryWindow(other));
-    }
-    m_windows.close(WindowKind::Pause);
-    if (chooser) {
-        chooser->unsetCursor();
-        chooser->close();
-    }
-    m_switching = false;
+    showPause([this, chooser, id = chosen->id] {
+        m_windows.show(directoryWindow(id));
+        // The others close in this order; the window that owns the chooser
+        // may be among them, and the chooser closes with it.
+        const QList<DirectoryId> closing = id == DirectoryId::Banky
+            ? QList<DirectoryId>{DirectoryId::Fu, DirectoryId::Psc, DirectoryId::Ministerstva}
+            : QList<DirectoryId>{DirectoryId::Banky, DirectoryId::Psc, DirectoryId::Fu, DirectoryId::Ministerstva};
+        for (const DirectoryId other : closing) {
+            if (other != id)
+                m_windows.close(directoryWindow(other));
+        }
+        m_windows.close(WindowKind::Pause);
+        if (chooser) {
+            chooser->unsetCursor();
+            chooser->close();
+        }
+        finish();
+    });
 }
 
 } // namespace zorvatel::app

@@ -3,6 +3,11 @@
 #include "app/MenuTree.h"
 #include "app/Windows.h"
 
+#include <QElapsedTimer>
+#include <QObject>
+
+#include <functional>
+
 namespace zorvatel::platform {
 struct Services;
 }
@@ -14,38 +19,48 @@ namespace zorvatel::app {
 
 // Moving from one directory window to another: from the menu, from the
 // chooser, and to a record the search found. The pause notice is on the
-// screen while the new window loads; one switch at a time.
-class Switching
+// screen and painted before the new window loads, and input to the other
+// windows waits until it has closed; one switch at a time. A switch goes on
+// in steps of the event loop: finished() tells when it has ended.
+class Switching : public QObject
 {
+    Q_OBJECT
+
 public:
-    Switching(Windows &windows, const platform::Services &services);
-    Q_DISABLE_COPY_MOVE(Switching)
+    Switching(Windows &windows, const platform::Services &services, QObject *parent = nullptr);
 
     bool isSwitching() const { return m_switching; }
 
     // To the menu item's directory; for the window's own entry, the notice
     // that the user is there already.
     void switchFrom(directories::DirectoryWindow &window, const MenuItem &item);
-    // The switch itself; returns the new window, null when none was shown.
-    // Secondary windows that should outlive the old window move to the new
-    // one before the old closes.
-    directories::DirectoryWindow *switchTo(directories::DirectoryWindow &from, directories::DirectoryId target,
-                                           const QList<WindowKind> &movingAlong = {});
+    // Begins the switch, unless one is under way. Secondary windows that
+    // should outlive the old window move to the new one before the old
+    // closes; `then` is given the new window when it is shown (null when
+    // none was).
+    using Then = std::function<void(directories::DirectoryWindow *)>;
+    void switchTo(directories::DirectoryWindow &from, directories::DirectoryId target,
+                  const QList<WindowKind> &movingAlong = {}, Then then = {});
     // The chooser's OK: the chosen directory's window, and no other.
     void openChosen();
     // A record found by the search, in its directory's window: the window
     // the search was opened from, or another one switched to.
     void openFound(directories::DirectoryId id, qint64 key);
 
-    // The pause notice, on the screen and painted when this returns (after
-    // waiting at most pauseMapWaitMs for the window system to map it).
-    void showPause();
+    // Shows the pause notice and calls `load` once it is on the screen and
+    // painted (after waiting at most pauseMapWaitMs for the window system to
+    // map it). When the notice is closed meanwhile (the program is ending),
+    // `load` is never called.
+    void showPause(std::function<void()> load);
     static constexpr int pauseMapWaitMs = 1000;
 
+Q_SIGNALS:
+    // A switch has ended, whether a window was shown or not.
+    void finished();
+
 private:
-    // Lets pending events (painting above all) through, but no user input:
-    // a command given while a window loads waits until it has loaded.
-    static void letWindowsPaint();
+    void whenPauseMapped(const QElapsedTimer &waited, const std::function<void()> &load);
+    void finish();
 
     Windows &m_windows;
     const platform::Services &m_services;
