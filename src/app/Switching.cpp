@@ -11,8 +11,6 @@
 #include <QTimer>
 #include <QWindow>
 
-#include <utility>
-
 namespace zorvatel::app {
 
 using directories::DirectoryId;
@@ -57,13 +55,6 @@ void Switching::whenPauseMapped(const QElapsedTimer &waited, const std::function
                 finish();
         },
         Qt::QueuedConnection);
-}
-
-void Switching::finish()
-{
-    if (!std::exchange(m_switching, false))
-        return;
-    Q_EMIT finished();
 }
 
 void Switching::switchFrom(directories::DirectoryWindow &window, const MenuItem &item)

@@ -21,7 +21,7 @@ namespace zorvatel::app {
 // chooser, and to a record the search found. The pause notice is on the
 // screen and painted before the new window loads, and input to the other
 // windows waits until it has closed; one switch at a time. A switch goes on
-// in steps of the event loop: finished() tells when it has ended.
+// in steps of the event loop, with the notice up from the first to the last.
 class Switching : public QObject
 {
     Q_OBJECT
@@ -54,13 +54,9 @@ public:
     void showPause(std::function<void()> load);
     static constexpr int pauseMapWaitMs = 1000;
 
-Q_SIGNALS:
-    // A switch has ended, whether a window was shown or not.
-    void finished();
-
 private:
     void whenPauseMapped(const QElapsedTimer &waited, const std::function<void()> &load);
-    void finish();
+    void finish() { m_switching = false; }
 
     Windows &m_windows;
     const platform::Services &m_services;
