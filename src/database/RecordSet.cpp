@@ -4,9 +4,6 @@
 #include "database/RecordTable.h"
 #include "database/Sql.h"
 
-#include <QPromise>
-#include <QThreadPool>
-
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -31,11 +28,6 @@ QString queryText(const QString &recordSource)
     return recordSource;
 }
 
-// The record sets' own threads: a read never waits for a thread behind
-// other work (a search), so the screen thread never waits long for a first
-// row.
-Q_GLOBAL_STATIC(QThreadPool, readers)
-
 } // namespace
 
 const QString RecordSet::keyColumn = QStringLiteral("ID");
@@ -44,12 +36,10 @@ RecordSet::RecordSet(QObject *parent)
     : QObject(parent)
     , m_rows(RecordTable::empty())
 {
+    connect(&m_reader, &RowReader::restRead, this, &RecordSet::readAllRows);
 }
 
-RecordSet::~RecordSet()
-{
-    m_background.waitForFinished();
-}
+RecordSet::~RecordSet() = default;
 
 void RecordSet::forgetError()
 {
@@ -78,7 +68,7 @@ void RecordSet::noteReadVersion()
 
 bool RecordSet::changedSinceRead() const
 {
-    if (!m_opened || !writable() || m_adding || m_onDeleted || m_readingOn)
+    if (!m_opened || !writable() || m_adding || m_onDeleted || m_reader.hasRest())
         return false;
     qint64 version = -1;
     return m_store->changeCount(&version) && version != m_readVersion;
@@ -142,41 +132,11 @@ bool RecordSet::startReading()
         forgetError();
     else if (!openDatabase())
         return false;
-    // The rows are read on a connection of the task's own. Its first result
-    // is the first row, taken while the others are still being read (or
-    // all it read, when there was no row to take first); the second is all
-    // the rows. The promise is the task's own, not QtConcurrent::run's: a
-    // future of that one asked for a result before its task has started
-    // would run the whole task on the asking thread.
     noteReadVersion();
-    auto promise = std::make_shared<QPromise<ReadResult>>();
-    m_background = promise->future();
-    promise->start();
-    readers()->start([this, promise, store = m_store, path = m_databaseName, sql = queryText(m_recordSource)] {
-        ReadResult all;
-        bool handedOver = false;
-        const auto handOver = [&](std::shared_ptr<const RecordTable> row) {
-            promise->addResult(ReadResult{std::move(row), {}, 0, Failure::None, false});
-            handedOver = true;
-        };
-        if (store) {
-            RowStore::Read read = store->readRows(true, handOver);
-            all.rows = std::move(read.rows);
-            all.error = read.error;
-            all.failure = read.failure;
-        } else if (auto db = Database::open(path, Database::Options().ownConnection(), &all.error, &all.errorCode)) {
-            all.rows = db->query(sql, &all.error, handOver);
-            if (!all.rows)
-                all.errorCode = db->lastErrorCode();
-        }
-        promise->addResult(std::move(all));
-        // Told before the read is finished: the record set, which waits for
-        // that as it goes, is still there.
-        if (handedOver)
-            QMetaObject::invokeMethod(
-                this, [this] { readAllRows(); }, Qt::QueuedConnection);
-        promise->finish();
-    });
+    if (m_store)
+        m_reader.start(m_store);
+    else
+        m_reader.start(m_databaseName, queryText(m_recordSource));
     return true;
 }
 
@@ -192,37 +152,30 @@ bool RecordSet::runFirstRowFirst()
         m_rows = RecordTable::empty();
         return false;
     }
-    ReadResult result = m_background.resultAt(0);
-    m_readingOn = !result.complete;
-    // A read begun ahead may have ended, and told so, before its first row
-    // was taken: told again.
-    if (m_readingOn && m_background.isFinished())
-        QMetaObject::invokeMethod(
-            this, [this] { readAllRows(); }, Qt::QueuedConnection);
-    m_error = result.error;
-    m_errorCode = result.errorCode;
-    m_failure = result.failure;
-    m_rows = result.rows ? std::move(result.rows) : RecordTable::empty();
+    takeRead(m_reader.first());
     return m_error.isEmpty();
+}
+
+void RecordSet::takeRead(RowReader::Result read)
+{
+    m_error = read.error;
+    m_errorCode = read.errorCode;
+    m_failure = read.failure;
+    m_rows = read.rows ? std::move(read.rows) : RecordTable::empty();
 }
 
 void RecordSet::readAllRows()
 {
-    if (!m_readingOn)
+    if (!m_reader.hasRest())
         return;
-    m_readingOn = false;
-    ReadResult all = m_background.resultAt(1);
-    m_error = all.error;
-    m_errorCode = all.errorCode;
-    m_failure = all.failure;
-    if (all.rows) {
-        // The first row stands where it stood: both came from one read.
-        m_rows = std::move(all.rows);
+    RowReader::Result all = m_reader.rest();
+    const bool read = all.rows != nullptr;
+    takeRead(std::move(all));
+    // The first row stands where it stood: both came from one read.
+    if (read)
         Q_EMIT refreshed();
-    } else {
-        m_rows = RecordTable::empty();
+    else
         standAfterRun(-1, false);
-    }
 }
 
 void RecordSet::standAfterRun(int position, bool onDeleted)

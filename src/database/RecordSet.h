@@ -1,13 +1,12 @@
 #pragma once
 
 #include "database/Database.h"
+#include "database/RowReader.h"
 #include "database/RowStore.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
-
-#include <QFuture>
 
 #include <functional>
 #include <memory>
@@ -176,15 +175,6 @@ private:
     // The column that holds each row's key.
     static const QString keyColumn;
 
-    struct ReadResult
-    {
-        std::shared_ptr<const RecordTable> rows;
-        QString error;
-        int errorCode = 0;
-        Failure failure = Failure::None;
-        bool complete = true;
-    };
-
     bool openDatabase();
     void forgetError();
     // The file's change counter as the rows are read, and whether another
@@ -206,6 +196,8 @@ private:
     void forgetDeletedRow();
     bool run();
     bool runFirstRowFirst();
+    // The rows read, and what failed.
+    void takeRead(RowReader::Result read);
     // Begins the background read; false when the file cannot be opened.
     bool startReading();
     // Puts a written row into the rows in memory (row == recordCount():
@@ -243,10 +235,8 @@ private:
     bool m_adding = false;
     bool m_noMatch = false;
     QList<FieldValue> m_edits; // of the current or the new row, a column once
-    // The rows read off the screen thread: the first row, then all of them.
-    QFuture<ReadResult> m_background;
-    bool m_readingOn = false; // all of the rows are still to be taken from it
-    bool m_readAhead = false; // it was begun by readAhead(), for refresh() to take
+    RowReader m_reader;        // off the screen thread: the first row, then all of them
+    bool m_readAhead = false;  // its read was begun by readAhead(), for refresh() to take
 };
 
 } // namespace zorvatel::database
