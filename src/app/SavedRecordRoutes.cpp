@@ -20,7 +20,7 @@ namespace zorvatel::app {
 
 notes::NotesWindow *notesWindow(const Windows &windows)
 {
-    return qobject_cast<notes::NotesWindow *>(windows.find(WindowKind::Notes));
+    return windows.find<notes::NotesWindow>(WindowKind::Notes);
 }
 
 notes::NotesWindow *notesWindowStored(const Windows &windows)
@@ -95,7 +95,7 @@ void SavedRecordRoutes::showSavedRecords(directories::DirectoryWindow &window)
                                        platform::MessageIcon::Information, platform::MessageButtons::Ok});
         return;
     }
-    if (auto *notes = qobject_cast<notes::NotesWindow *>(&m_windows.show(WindowKind::Notes, &window)))
+    if (auto *notes = m_windows.show<notes::NotesWindow>(WindowKind::Notes, &window))
         notes->showNote(id);
 }
 

@@ -81,19 +81,14 @@ void Switching::switchTo(directories::DirectoryWindow &from, DirectoryId target,
     const QPointer<QWidget> current = &from;
     showPause([this, current, target, movingAlong, then] {
         const QPointer<directories::DirectoryWindow> shown =
-            qobject_cast<directories::DirectoryWindow *>(&m_windows.show(directoryWindow(target)));
+            m_windows.show<directories::DirectoryWindow>(directoryWindow(target));
         // The new window paints before the notice goes.
         QMetaObject::invokeMethod(
             this,
             [this, current, shown, movingAlong, then] {
                 m_windows.close(WindowKind::Pause);
-                for (const WindowKind kind : movingAlong) {
-                    QWidget *secondary = m_windows.find(kind);
-                    if (secondary && shown && secondary->parentWidget() == current) {
-                        secondary->setParent(shown, secondary->windowFlags());
-                        secondary->show();
-                    }
-                }
+                for (const WindowKind kind : movingAlong)
+                    m_windows.moveOwned(kind, current, shown);
                 if (current)
                     current->close();
                 finish();
@@ -106,8 +101,7 @@ void Switching::switchTo(directories::DirectoryWindow &from, DirectoryId target,
 
 void Switching::openFound(DirectoryId id, qint64 key)
 {
-    QWidget *search = m_windows.find(WindowKind::Search);
-    auto *owner = qobject_cast<directories::DirectoryWindow *>(search ? search->parentWidget() : nullptr);
+    auto *owner = m_windows.ownerOf<directories::DirectoryWindow>(WindowKind::Search);
     if (!owner)
         return;
     const auto showFound = [key](directories::DirectoryWindow *target) {
@@ -124,8 +118,8 @@ void Switching::openFound(DirectoryId id, qint64 key)
 
 void Switching::openChosen()
 {
-    const QPointer<QWidget> chooser = m_windows.find(WindowKind::Chooser);
-    auto *box = qobject_cast<ChooserWindow *>(chooser.data());
+    const QPointer<ChooserWindow> chooser = m_windows.find<ChooserWindow>(WindowKind::Chooser);
+    ChooserWindow *box = chooser.data();
     if (!box || m_switching)
         return;
 

@@ -98,7 +98,7 @@ QWidget *WindowFactory::make(WindowKind kind)
             database::DirectoryInfo::readDataDate(database::directoryDatabasePath(m_services.applicationFolder)));
         connect(about, &help::AboutWindow::dialRequested, this, [this](const QString &number) {
             // The hotline dialog belongs to no window; it takes every number anew.
-            auto *dialog = qobject_cast<telephony::DialDialog *>(&m_windows.show(WindowKind::DialHotline));
+            auto *dialog = m_windows.show<telephony::DialDialog>(WindowKind::DialHotline);
             if (dialog)
                 dialog->setNumber(number);
         });
@@ -161,7 +161,7 @@ void WindowFactory::showDial(directories::DirectoryWindow &window)
     // The number is copied once, when the dialog is made; brought to the
     // front again, it keeps the number it has.
     const bool made = !m_windows.isOpen(*kind);
-    auto *dialog = qobject_cast<telephony::DialDialog *>(&m_windows.show(*kind, &window));
+    auto *dialog = m_windows.show<telephony::DialDialog>(*kind, &window);
     if (made && dialog)
         dialog->setNumber(window.value(directories::FieldRole::Telephone));
 }

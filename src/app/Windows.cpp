@@ -66,6 +66,21 @@ QWidget &Windows::show(WindowKind kind, QWidget *owner)
     return *window;
 }
 
+QWidget *Windows::ownerOf(WindowKind kind) const
+{
+    const QWidget *window = find(kind);
+    return window && isOwned(kind) ? window->parentWidget() : nullptr;
+}
+
+void Windows::moveOwned(WindowKind kind, QWidget *from, QWidget *to)
+{
+    QWidget *window = find(kind);
+    if (!window || !from || !to || ownerOf(kind) != from)
+        return;
+    window->setParent(to, window->windowFlags());
+    window->show();
+}
+
 void Windows::close(WindowKind kind)
 {
     if (QWidget *window = find(kind))

@@ -36,8 +36,31 @@ public:
     // not open; a kind that is owned (see isOwned) and shown from an owner
     // stays above that window and closes with it.
     QWidget &show(WindowKind kind, QWidget *owner = nullptr);
+    // The same, as the class the kind's windows are made of: null when the
+    // window is not one.
+    template <typename Window>
+    Window *show(WindowKind kind, QWidget *owner = nullptr)
+    {
+        return qobject_cast<Window *>(&show(kind, owner));
+    }
+    // The window an open owned window was shown from, or moved to; null
+    // when it is not open or has no owner.
+    QWidget *ownerOf(WindowKind kind) const;
+    template <typename Window>
+    Window *ownerOf(WindowKind kind) const
+    {
+        return qobject_cast<Window *>(ownerOf(kind));
+    }
+    // An open window owned by `from` is owned by `to` from now on: it
+    // outlives `from` and closes with `to`.
+    void moveOwned(WindowKind kind, QWidget *from, QWidget *to);
     // The open window of that kind, or null.
     QWidget *find(WindowKind kind) const;
+    template <typename Window>
+    Window *find(WindowKind kind) const
+    {
+        return qobject_cast<Window *>(find(kind));
+    }
     bool isOpen(WindowKind kind) const { return find(kind) != nullptr; }
     QList<WindowKind> openWindows() const;
     // Closes the window if it is open.
