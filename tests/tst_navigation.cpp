@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
@@ -749,6 +750,30 @@ void TestNavigation::helpCommandsReachTheViewer()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
     QCOMPARE(viewer.requests.last(), helpFile + QStringLiteral("|index|poznámky"));
     QCOMPARE(viewer.owners.last(), notes);
+
+    // F1 on a highlighted menu entry: the menus close, and the index opens
+    // at the command's topic; on an entry that only opens a submenu, F1
+    // does nothing.
+    const auto pressHelpOn = [&](QAction *entry) -> QMenu * {
+        auto *menu = qobject_cast<QMenu *>(entry->parent());
+        menu->popup(ministries->mapToGlobal(QPoint(10, 10)));
+        if (!QTest::qWaitFor([menu] { return menu->isVisible(); }))
+            return nullptr;
+        menu->setActiveAction(entry);
+        QTest::keyClick(menu, Qt::Key_F1);
+        return menu;
+    };
+    const qsizetype before = viewer.requests.size();
+    QMenu *menu = pressHelpOn(action(ministries, QStringLiteral("mnuPrintul")));
+    QVERIFY(menu);
+    QCOMPARE(viewer.requests.size(), before + 1);
+    QCOMPARE(viewer.requests.last(), helpFile + QStringLiteral("|index|tisk"));
+    QCOMPARE(viewer.owners.last(), ministries);
+    QTRY_VERIFY(!menu->isVisible());
+    QVERIFY(!QApplication::activePopupWidget());
+    QVERIFY(pressHelpOn(action(ministries, QStringLiteral("mnuCalc"))));
+    QCOMPARE(viewer.requests.last(), helpFile + QStringLiteral("|index|kalkulačka"));
+    QVERIFY(m_services->launcher.started.isEmpty());
 }
 
 void TestNavigation::helpWithoutAFileSaysSo()

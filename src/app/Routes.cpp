@@ -1,6 +1,7 @@
 #include "app/Routes.h"
 
 #include "app/AppTexts.h"
+#include "app/HelpKeywords.h"
 #include "app/SavedRecordRoutes.h"
 #include "app/Switching.h"
 #include "directories/DirectoryWindow.h"
@@ -10,8 +11,52 @@
 #include "platform/Services.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 
 namespace zorvatel::app {
+
+namespace {
+
+// F1 on a highlighted entry of a window's menus: the menus close, as for a
+// chosen entry, and the help index opens at the entry's topic.
+class MenuHelp : public QObject
+{
+public:
+    using Open = std::function<void(const QString &keyword)>;
+    MenuHelp(QWidget *window, Open open)
+        : QObject(window)
+        , m_open(std::move(open))
+    {
+    }
+    void add(QAction *action, Command command) { m_commands.emplace(action, command); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent *>(event)->key() != Qt::Key_F1)
+            return false;
+        const auto *menu = qobject_cast<QMenu *>(watched);
+        const auto it = menu ? m_commands.find(menu->activeAction()) : m_commands.end();
+        const QString keyword = it != m_commands.end() ? helpKeyword(it->second) : QString();
+        if (keyword.isEmpty())
+            return false;
+        for (QWidget *popup = QApplication::activePopupWidget(); popup; popup = QApplication::activePopupWidget()) {
+            if (!popup->close())
+                break;
+        }
+        m_open(keyword);
+        return true;
+    }
+
+private:
+    Open m_open;
+    std::map<const QAction *, Command> m_commands;
+};
+
+} // namespace
 
 void showHelpFile(const platform::Services &services, QWidget &window, platform::HelpViewer::Command command,
                   const QString &keyword)
@@ -32,6 +77,7 @@ void showHelpFile(const platform::Services &services, QWidget &window, platform:
 Routes::Routes(Windows &windows, const platform::Services &services, Switching &switching, SavedRecordRoutes &saved,
                Leave leave)
     : m_windows(windows)
+    , m_services(services)
 {
     using directories::DirectoryWindow;
     m_routes[Command::Switch] = [&switching](DirectoryWindow &window, const MenuItem &item) {
@@ -74,7 +120,13 @@ void Routes::showing(Command command, WindowKind kind)
 void Routes::addMenus(directories::DirectoryWindow *window)
 {
     const QList<MenuAction> actions = buildMenuBar(window->menuBar(), window->directory().id);
+    auto *help = new MenuHelp(window, [this, window](const QString &keyword) {
+        showHelpFile(m_services, *window, platform::HelpViewer::Command::PartialKey, keyword);
+    });
+    for (QMenu *menu : window->menuBar()->findChildren<QMenu *>())
+        menu->installEventFilter(help);
     for (const MenuAction &entry : actions) {
+        help->add(entry.action, entry.item->command);
         const MenuItem *item = entry.item;
         const auto it = m_routes.find(item->command);
         // A command that leads nowhere is shown, greyed, rather than offered.

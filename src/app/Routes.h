@@ -37,7 +37,8 @@ public:
            Leave leave);
     Q_DISABLE_COPY_MOVE(Routes)
 
-    // Gives the window its menu bar, each command routed.
+    // Gives the window its menu bar, each command routed; F1 on a
+    // highlighted entry opens the help index at the command's topic.
     void addMenus(directories::DirectoryWindow *window);
 
 private:
@@ -45,6 +46,7 @@ private:
     void showing(Command command, WindowKind kind);
 
     Windows &m_windows;
+    const platform::Services &m_services;
     std::map<Command, Route> m_routes;
 };
 

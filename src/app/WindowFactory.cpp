@@ -2,6 +2,7 @@
 
 #include "app/AppTexts.h"
 #include "app/ChooserWindow.h"
+#include "app/HelpKeywords.h"
 #include "app/LogoWindow.h"
 #include "app/PauseWindow.h"
 #include "app/Routes.h"

@@ -11,9 +11,9 @@ using telephony::DialKind;
 
 // What each kind of window is: its name in the design (a directory window
 // is named by its directory, a dial dialog by its design), the directory it
-// shows or dials for, whether the directory window it is opened from owns
-// it, and the topic F1 opens in it. No window is modal: only message boxes
-// are. Each kind's class is made, and connected, by the window factory.
+// shows or dials for, and whether the directory window it is opened from
+// owns it. No window is modal but the pause notice (and message boxes).
+// Each kind's class is made, and connected, by the window factory.
 struct KindInfo
 {
     WindowKind kind;
@@ -22,28 +22,27 @@ struct KindInfo
     std::optional<DialKind> dial;         // a dial dialog's design
     std::optional<DirectoryId> dialsFor;  // a dial dialog's directory; none for the hotline
     bool owned;                           // by the directory window it is opened from
-    const char *helpKeyword;
 };
 
 // In the order of the kinds.
 constexpr KindInfo kinds[] = {
-    {WindowKind::Logo, "frmLogo", {}, {}, {}, false, "logo"},
-    {WindowKind::Splash, "frmSplash", {}, {}, {}, false, "úvodní okno"},
-    {WindowKind::Terminate, "frmTerminate", {}, {}, {}, false, "konec programu"},
-    {WindowKind::Pause, "frmPauza", {}, {}, {}, false, "upozornění při přechodu"},
-    {WindowKind::Chooser, "frmOpen", {}, {}, {}, true, "výběr databáze"},
-    {WindowKind::Ministerstva, nullptr, DirectoryId::Ministerstva, {}, {}, false, "adresáře"},
-    {WindowKind::Banky, nullptr, DirectoryId::Banky, {}, {}, false, "adresáře"},
-    {WindowKind::Psc, nullptr, DirectoryId::Psc, {}, {}, false, "adresáře"},
-    {WindowKind::Fu, nullptr, DirectoryId::Fu, {}, {}, false, "adresáře"},
-    {WindowKind::Notes, "frmPoznamky", {}, {}, {}, true, "poznámky"},
-    {WindowKind::About, "frmAbout", {}, {}, {}, true, "O aplikaci"},
-    {WindowKind::Search, "frmHledani", {}, {}, {}, true, "rozšířené hledání"},
-    {WindowKind::Backup, "frmZaloha", {}, {}, {}, true, "záloha databáze"},
-    {WindowKind::DialMinisterstva, nullptr, {}, DialKind::Ministerstva, DirectoryId::Ministerstva, true, "vytáčení"},
-    {WindowKind::DialBanky, nullptr, {}, DialKind::Banky, DirectoryId::Banky, true, "vytáčení"},
-    {WindowKind::DialFu, nullptr, {}, DialKind::Fu, DirectoryId::Fu, true, "vytáčení"},
-    {WindowKind::DialHotline, nullptr, {}, DialKind::Hotline, {}, false, "vytáčení"},
+    {WindowKind::Logo, "frmLogo", {}, {}, {}, false},
+    {WindowKind::Splash, "frmSplash", {}, {}, {}, false},
+    {WindowKind::Terminate, "frmTerminate", {}, {}, {}, false},
+    {WindowKind::Pause, "frmPauza", {}, {}, {}, false},
+    {WindowKind::Chooser, "frmOpen", {}, {}, {}, true},
+    {WindowKind::Ministerstva, nullptr, DirectoryId::Ministerstva, {}, {}, false},
+    {WindowKind::Banky, nullptr, DirectoryId::Banky, {}, {}, false},
+    {WindowKind::Psc, nullptr, DirectoryId::Psc, {}, {}, false},
+    {WindowKind::Fu, nullptr, DirectoryId::Fu, {}, {}, false},
+    {WindowKind::Notes, "frmPoznamky", {}, {}, {}, true},
+    {WindowKind::About, "frmAbout", {}, {}, {}, true},
+    {WindowKind::Search, "frmHledani", {}, {}, {}, true},
+    {WindowKind::Backup, "frmZaloha", {}, {}, {}, true},
+    {WindowKind::DialMinisterstva, nullptr, {}, DialKind::Ministerstva, DirectoryId::Ministerstva, true},
+    {WindowKind::DialBanky, nullptr, {}, DialKind::Banky, DirectoryId::Banky, true},
+    {WindowKind::DialFu, nullptr, {}, DialKind::Fu, DirectoryId::Fu, true},
+    {WindowKind::DialHotline, nullptr, {}, DialKind::Hotline, {}, false},
 };
 static_assert(std::size(kinds) == size_t(lastWindowKind) + 1, "every kind of window has its line");
 
@@ -88,11 +87,6 @@ QString windowName(WindowKind kind)
 bool isOwned(WindowKind kind)
 {
     return info(kind).owned;
-}
-
-QString helpKeyword(WindowKind kind)
-{
-    return QString::fromUtf8(info(kind).helpKeyword);
 }
 
 std::optional<DirectoryId> directoryOf(WindowKind kind)

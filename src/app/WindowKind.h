@@ -39,9 +39,6 @@ QString windowName(WindowKind kind);
 // Whether a window of the kind, shown from a directory window, belongs to
 // it: stays above it and closes with it.
 bool isOwned(WindowKind kind);
-// The help index's keyword of a kind of window: F1 in a window other than a
-// directory window opens the index at it. Every kind has one.
-QString helpKeyword(WindowKind kind);
 
 // The window of a directory, and the directory of a window (none for the
 // windows that show no directory).
