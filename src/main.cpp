@@ -16,7 +16,7 @@
 #include "platform/Services.h"
 #include "platform/Settings.h"
 #include "platform/Telephony.h"
-#include "platform/Version.h"
+#include "product/Version.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -31,7 +31,7 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", platform);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zorvatel"));
-    QApplication::setApplicationVersion(QLatin1String(zorvatel::platform::version));
+    QApplication::setApplicationVersion(QLatin1String(zorvatel::product::version));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/zorvatel/icon-128.png")));
     // The program decides when it ends: the last of its own windows, or the
     // closing logo's timer.

@@ -1,13 +1,15 @@
 # Fails when a source file includes a header of a layer it may not use.
 #
-#   cmake -DSOURCE_DIR=<project> -DALLOWED_<layer>=<layer>,<layer>... -P CheckLayers.cmake
+#   cmake -DSOURCE_DIR=<project> -DLAYERS=<layer>,<layer>...
+#         -DALLOWED_<layer>=<layer>,<layer>... -P CheckLayers.cmake
 #
-# Each layer may include its own headers and those of the layers given for
-# it (the build gives the layers its link line reaches); a layer given no
-# list may include no other. "tool" is the data tool.
+# The layers are the folders below src/, all of them. Each layer may include
+# its own headers and those of the layers given for it (the build gives the
+# layers its link line reaches); a layer given no list may include no
+# other. "tool" is the data tool.
 cmake_minimum_required(VERSION 3.25)
 
-set(layers platform database search notesdata widgets directories searchwindow notes telephony help app)
+string(REPLACE "," ";" layers "${LAYERS}")
 foreach(layer IN LISTS layers ITEMS tool)
     string(REPLACE "," ";" allowed_${layer} "${ALLOWED_${layer}}")
 endforeach()
@@ -51,6 +53,14 @@ function(check_folder folder layer)
     endforeach()
     set(violations "${violations}" PARENT_SCOPE)
 endfunction()
+
+# A folder that is no layer would go unchecked.
+file(GLOB folders LIST_DIRECTORIES true RELATIVE "${SOURCE_DIR}/src" "${SOURCE_DIR}/src/*")
+foreach(folder IN LISTS folders)
+    if(IS_DIRECTORY "${SOURCE_DIR}/src/${folder}" AND NOT folder IN_LIST layers)
+        list(APPEND violations "src/${folder}: a folder that is no layer")
+    endif()
+endforeach()
 
 foreach(layer IN LISTS layers)
     if(IS_DIRECTORY "${SOURCE_DIR}/src/${layer}")

@@ -3,11 +3,12 @@
 # header of that layer must fail the check, and one that includes a header
 # of a layer it may use must pass.
 #
-#   cmake -DCHECK=<CheckLayers.cmake> -DWORK=<folder> -DALLOWED_<layer>=... -P CheckLayersPlanted.cmake
+#   cmake -DCHECK=<CheckLayers.cmake> -DWORK=<folder> -DLAYERS=<layer>,...
+#         -DALLOWED_<layer>=... -P CheckLayersPlanted.cmake
 cmake_minimum_required(VERSION 3.25)
 
-set(layers platform database search notesdata widgets directories searchwindow notes telephony help app)
-set(arguments "")
+string(REPLACE "," ";" layers "${LAYERS}")
+set(arguments "-DLAYERS=${LAYERS}")
 foreach(layer IN LISTS layers)
     list(APPEND arguments "-DALLOWED_${layer}=${ALLOWED_${layer}}")
 endforeach()

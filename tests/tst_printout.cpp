@@ -278,7 +278,7 @@ void TestPrintout::longTextsWrapAndGoOnOverPages()
         words << QStringLiteral("slovo%1").arg(i);
     const QString pdf = m_dir.filePath(QStringLiteral("dlouhy.pdf"));
     zorvatel::platform::PagePrinter printer = zorvatel::platform::PagePrinter::toPdf(pdf);
-    QVERIFY(zorvatel::platform::PrintedPage::print(
+    QVERIFY(zorvatel::product::PrintedPage::print(
         printer, QStringLiteral("Dlouhý záznam"),
         {{QStringLiteral("Text : "), words.join(QLatin1Char(' ')), false},
          {QStringLiteral("Řádky : "), QStringLiteral("první\r\ndruhý\nžluťoučký kůň"), false}}));
@@ -311,7 +311,7 @@ void TestPrintout::theTextKeepsAMarginOnThePaper()
     const QString longLine = QStringLiteral("Dlouhý řádek poznámky bez jediného zalomení ").repeated(40);
     const QString pdf = m_dir.filePath(QStringLiteral("okraje.pdf"));
     zorvatel::platform::PagePrinter printer = zorvatel::platform::PagePrinter::toPdf(pdf);
-    QVERIFY(zorvatel::platform::PrintedPage::print(
+    QVERIFY(zorvatel::product::PrintedPage::print(
         printer, QStringLiteral("Poznámka"),
         {{QStringLiteral("Název : "), QStringLiteral("Okraje"), false},
          {QStringLiteral("Text : "), (longLine + QStringLiteral("\r\n")).repeated(6), false}}));

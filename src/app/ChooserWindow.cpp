@@ -4,7 +4,7 @@
 #include "directories/Catalogue.h"
 #include "platform/Beeper.h"
 #include "platform/Fonts.h"
-#include "platform/Maker.h"
+#include "product/Maker.h"
 #include "platform/Twips.h"
 #include "widgets/ArButton.h"
 #include "widgets/WindowKit.h"
@@ -50,7 +50,7 @@ ChooserWindow::ChooserWindow(platform::Beeper *beeper, QWidget *parent)
     widgets::addPicture(frame, picture, twips);
 
     widgets::ShadowedHeadingDesign design;
-    design.caption = QString::fromUtf8(platform::productName);
+    design.caption = QString::fromUtf8(product::productName);
     design.font = platform::designedFont(platform::msSansSerif(), 24, true);
     design.textAt = {1750, 430};
     design.shadowAt = {1800, 480};

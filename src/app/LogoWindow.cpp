@@ -1,7 +1,7 @@
 #include "app/LogoWindow.h"
 
 #include "app/AppTexts.h"
-#include "platform/Maker.h"
+#include "product/Maker.h"
 #include "platform/Twips.h"
 #include "widgets/WindowKit.h"
 
@@ -28,7 +28,7 @@ LogoWindow::LogoWindow(const Design &design, QWidget *parent)
     , m_timer(new QTimer(this))
 {
     const platform::Twips twips = platform::Twips::forWidget(nullptr);
-    setWindowTitle(QString::fromUtf8(platform::productName));
+    setWindowTitle(QString::fromUtf8(product::productName));
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);

@@ -3,9 +3,9 @@
 #include "app/AppTexts.h"
 #include "help/HelpTexts.h"
 #include "platform/Fonts.h"
-#include "platform/Maker.h"
+#include "product/Maker.h"
 #include "platform/Twips.h"
-#include "platform/Version.h"
+#include "product/Version.h"
 #include "widgets/ArButton.h"
 #include "widgets/WindowKit.h"
 
@@ -34,7 +34,7 @@ SplashWindow::SplashWindow(QWidget *parent)
 {
     using platform::designedFont;
     const platform::Twips twips = platform::Twips::forWidget(nullptr);
-    setWindowTitle(QString::fromUtf8(platform::productName));
+    setWindowTitle(QString::fromUtf8(product::productName));
     resize(twips.toPixels(6630, 3990));
 
     auto *frame = new QGroupBox(this);
@@ -45,11 +45,11 @@ SplashWindow::SplashWindow(QWidget *parent)
     picture.name = QStringLiteral("imgLogo");
     picture.resource = QStringLiteral(":/zorvatel/icon-128.png");
     picture.box = QRectF(240, 240, 1095, 945);
-    widgets::addPicture(frame, picture, twips)->setAccessibleName(QString::fromUtf8(platform::productName));
+    widgets::addPicture(frame, picture, twips)->setAccessibleName(QString::fromUtf8(product::productName));
 
     const QFont sans = designedFont(platform::msSansSerif(), 8.25);
-    const QString product = QString::fromUtf8(platform::productName);
-    QLabel *company = label(QStringLiteral("lblCompanyProduct"), QString::fromUtf8(platform::makerCompany),
+    const QString product = QString::fromUtf8(product::productName);
+    QLabel *company = label(QStringLiteral("lblCompanyProduct"), QString::fromUtf8(product::makerCompany),
                             designedFont(platform::msSansSerif(), 17.25, true), frame);
     twips.place(company, 1440, 480, 3885, 435);
 
@@ -69,18 +69,18 @@ SplashWindow::SplashWindow(QWidget *parent)
     twips.place(m_slogan, 120, 1800, 6075, 240);
 
     QLabel *version = label(QStringLiteral("lblVersion"),
-                            QString::fromUtf8(platform::versionPrefix) + QLatin1String(platform::version),
+                            QString::fromUtf8(product::versionPrefix) + QLatin1String(product::version),
                             designedFont(platform::arial(), 12, true), frame);
     version->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     twips.place(version, 4680, 2280, 1470, 285);
 
-    QLabel *authors = label(QStringLiteral("lblAuthors"), QString::fromUtf8(platform::makerAuthors),
+    QLabel *authors = label(QStringLiteral("lblAuthors"), QString::fromUtf8(product::makerAuthors),
                             designedFont(platform::arial(), 8.25), frame);
     twips.place(authors, 3600, 2640, 2655, 255);
 
     // The maker's name again, with the design's trailing blank.
     QLabel *maker =
-        label(QStringLiteral("lblCompany"), QString::fromUtf8(platform::makerCompany) + QLatin1Char(' '), sans, frame);
+        label(QStringLiteral("lblCompany"), QString::fromUtf8(product::makerCompany) + QLatin1Char(' '), sans, frame);
     twips.place(maker, 4560, 2880, 1665, 195);
 
     for (QLabel *l : {company, m_slogan, version, authors, maker})

@@ -4,9 +4,9 @@
 
 namespace zorvatel::directories {
 
-QList<platform::PrintedPage::Field> RecordPrintout::fields(const Directory &directory, const QStringList &boxTexts)
+QList<product::PrintedPage::Field> RecordPrintout::fields(const Directory &directory, const QStringList &boxTexts)
 {
-    QList<platform::PrintedPage::Field> lines;
+    QList<product::PrintedPage::Field> lines;
     for (qsizetype i = 0; i < directory.fields.size(); ++i)
         lines.append({directory.fields.at(i).printedLabel, boxTexts.value(i), false});
     if (!lines.isEmpty())
@@ -16,7 +16,7 @@ QList<platform::PrintedPage::Field> RecordPrintout::fields(const Directory &dire
 
 bool RecordPrintout::print(platform::Printer &printer, const Directory &directory, const QStringList &boxTexts)
 {
-    return platform::PrintedPage::print(printer, directory.printHeading, fields(directory, boxTexts));
+    return product::PrintedPage::print(printer, directory.printHeading, fields(directory, boxTexts));
 }
 
 } // namespace zorvatel::directories

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PrintedPage.h"
+#include "product/PrintedPage.h"
 
 #include <QList>
 #include <QStringList>
@@ -20,7 +20,7 @@ class RecordPrintout
 {
 public:
     // boxTexts: the detail boxes' texts, in the order of the directory's fields.
-    static QList<platform::PrintedPage::Field> fields(const Directory &directory, const QStringList &boxTexts);
+    static QList<product::PrintedPage::Field> fields(const Directory &directory, const QStringList &boxTexts);
     // Stops at the first printer operation that fails; false then.
     static bool print(platform::Printer &printer, const Directory &directory, const QStringList &boxTexts);
 };

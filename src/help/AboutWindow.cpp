@@ -3,10 +3,10 @@
 #include "help/HelpTexts.h"
 #include "platform/Fonts.h"
 #include "platform/Launcher.h"
-#include "platform/Maker.h"
+#include "product/Maker.h"
 #include "platform/Services.h"
 #include "platform/Twips.h"
-#include "platform/Version.h"
+#include "product/Version.h"
 #include "widgets/ArButton.h"
 #include "widgets/WindowKit.h"
 
@@ -79,15 +79,15 @@ AboutWindow::AboutWindow(const platform::Services &services, const QDate &dataDa
     picture.name = QStringLiteral("Image1");
     picture.resource = QStringLiteral(":/zorvatel/icon-128.png");
     picture.box = QRectF(360, 360, 480, 480);
-    widgets::addPicture(frame, picture, twips)->setAccessibleName(QString::fromUtf8(platform::productName));
+    widgets::addPicture(frame, picture, twips)->setAccessibleName(QString::fromUtf8(product::productName));
 
-    QLabel *company = label(frame, "lblCompanyProduct", QString::fromUtf8(platform::makerCompany),
+    QLabel *company = label(frame, "lblCompanyProduct", QString::fromUtf8(product::makerCompany),
                             designedFont(platform::msSansSerif(), 17.25, true));
     twips.place(company, 1440, 480, 3885, 435);
     widgets::fitToText(company);
 
     widgets::ShadowedHeadingDesign design;
-    design.caption = QString::fromUtf8(platform::productName);
+    design.caption = QString::fromUtf8(product::productName);
     design.font = designedFont(platform::arial(), 32.25, true);
     design.textAt = {1750, 920};
     design.shadowAt = {1800, 960};
@@ -101,7 +101,7 @@ AboutWindow::AboutWindow(const platform::Services &services, const QDate &dataDa
     twips.place(m_slogan, 480, 1680, 6255, 375);
 
     QLabel *version =
-        label(frame, "lblVersion", QString::fromUtf8(platform::versionPrefix) + QLatin1String(platform::version),
+        label(frame, "lblVersion", QString::fromUtf8(product::versionPrefix) + QLatin1String(product::version),
               designedFont(platform::arial(), 12, true));
     version->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     twips.place(version, 5040, 2160, 1470, 285);
@@ -113,7 +113,7 @@ AboutWindow::AboutWindow(const platform::Services &services, const QDate &dataDa
     twips.place(dataDateLabel, 480, 2220, 3135, 255);
 
     QLabel *authors =
-        label(frame, "lblAuthors", QString::fromUtf8(platform::makerAuthors), designedFont(platform::arial(), 8.25));
+        label(frame, "lblAuthors", QString::fromUtf8(product::makerAuthors), designedFont(platform::arial(), 8.25));
     twips.place(authors, 3960, 2520, 2655, 255);
 
     auto *ok = new widgets::ArButton(texts::okButton, frame);
@@ -122,7 +122,7 @@ AboutWindow::AboutWindow(const platform::Services &services, const QDate &dataDa
     connect(ok, &QPushButton::clicked, this, &QWidget::close);
 
     // The maker's name again, with the design's trailing blank.
-    QLabel *maker = label(frame, "lblCompany", QString::fromUtf8(platform::makerCompany) + QLatin1Char(' '), sans);
+    QLabel *maker = label(frame, "lblCompany", QString::fromUtf8(product::makerCompany) + QLatin1Char(' '), sans);
     twips.place(maker, 4920, 2880, 1815, 255);
 
     auto *contacts = new QGroupBox(texts::contactsFrame, frame);
@@ -136,16 +136,16 @@ AboutWindow::AboutWindow(const platform::Services &services, const QDate &dataDa
         widgets::fitToText(l);
         return l;
     };
-    QLabel *name = label(contacts, "Label2", QString::fromUtf8(platform::makerCompany),
+    QLabel *name = label(contacts, "Label2", QString::fromUtf8(product::makerCompany),
                          designedFont(platform::msSansSerif(), 9.75, true));
     twips.place(name, 240, 480, 2295, 240);
     widgets::fitToText(name);
-    line("Label3", QString::fromUtf8(platform::makerStreet), 240, 840, 1530);
-    line("Label4", QString::fromUtf8(platform::makerTown), 240, 1080, 1800);
-    line("Label5", texts::phoneFaxPrefix + QString::fromUtf8(platform::makerPhoneFax), 240, 2040, 1755);
-    line("Label7", texts::hotlinePrefix + QString::fromUtf8(platform::makerHotline), 3360, 480, 1785);
-    m_webLink = line("Label8", texts::webPrefix + QString::fromUtf8(platform::makerWeb), 3360, 1320, 2130);
-    m_mailLink = line("Label9", texts::mailPrefix + QString::fromUtf8(platform::makerMail), 3360, 2040, 1980);
+    line("Label3", QString::fromUtf8(product::makerStreet), 240, 840, 1530);
+    line("Label4", QString::fromUtf8(product::makerTown), 240, 1080, 1800);
+    line("Label5", texts::phoneFaxPrefix + QString::fromUtf8(product::makerPhoneFax), 240, 2040, 1755);
+    line("Label7", texts::hotlinePrefix + QString::fromUtf8(product::makerHotline), 3360, 480, 1785);
+    m_webLink = line("Label8", texts::webPrefix + QString::fromUtf8(product::makerWeb), 3360, 1320, 2130);
+    m_mailLink = line("Label9", texts::mailPrefix + QString::fromUtf8(product::makerMail), 3360, 2040, 1980);
     for (QLabel *link : {m_webLink, m_mailLink}) {
         makeLink(link);
         widgets::fitToText(link);
@@ -154,11 +154,11 @@ AboutWindow::AboutWindow(const platform::Services &services, const QDate &dataDa
 
     auto *dialPhone = pictureButton(contacts, "ARButton1", ":/zorvatel/dial.png", texts::dialMaker, twips, 2280, 1800);
     connect(dialPhone, &QPushButton::clicked, this,
-            [this] { Q_EMIT dialRequested(platform::dialString(platform::makerPhoneFax)); });
+            [this] { Q_EMIT dialRequested(product::dialString(product::makerPhoneFax)); });
     auto *dialHotline =
         pictureButton(contacts, "ARButton4", ":/zorvatel/dial.png", texts::dialHotline, twips, 5760, 240);
     connect(dialHotline, &QPushButton::clicked, this,
-            [this] { Q_EMIT dialRequested(platform::dialString(platform::makerHotline)); });
+            [this] { Q_EMIT dialRequested(product::dialString(product::makerHotline)); });
     auto *web = pictureButton(contacts, "ARButton5", ":/zorvatel/web.png", texts::openMakerWeb, twips, 5760, 1080);
     connect(web, &QPushButton::clicked, this, &AboutWindow::openWeb);
     auto *mail = pictureButton(contacts, "ARButton6", ":/zorvatel/mail.png", texts::mailMaker, twips, 5760, 1920);
@@ -177,13 +177,13 @@ AboutWindow::AboutWindow(const platform::Services &services, const QDate &dataDa
 void AboutWindow::openWeb()
 {
     if (m_services.launcher)
-        m_services.launcher->openWebPage(platform::webPage(QString::fromUtf8(platform::makerWeb)));
+        m_services.launcher->openWebPage(platform::webPage(QString::fromUtf8(product::makerWeb)));
 }
 
 void AboutWindow::openMail()
 {
     if (m_services.launcher)
-        m_services.launcher->openMail(QString::fromUtf8(platform::makerMail));
+        m_services.launcher->openMail(QString::fromUtf8(product::makerMail));
 }
 
 bool AboutWindow::eventFilter(QObject *watched, QEvent *event)

@@ -1,13 +1,13 @@
 #include "notes/NotePrintout.h"
 
 #include "notes/NotesTexts.h"
-#include "platform/PrintedPage.h"
+#include "product/PrintedPage.h"
 
 namespace zorvatel::notes {
 
 bool printNote(platform::Printer &printer, const QString &name, const QString &text)
 {
-    return platform::PrintedPage::print(printer, texts::printHeading,
+    return product::PrintedPage::print(printer, texts::printHeading,
                                         {{texts::printedName, name, false}, {texts::printedText, text, false}});
 }
 

@@ -12,9 +12,4 @@ inline const QString retryButton = QStringLiteral("&Zkusit znovu");
 inline const QString discardButton = QStringLiteral("&Pokračovat bez uložení");
 inline const QString okButton = QStringLiteral("OK");
 
-// The foot of a printed record: who prepared it, and the maker's line
-// (followed by the maker's number).
-inline const QString printedBy = QStringLiteral("Podklady připraveny programem Zorvatel");
-inline const QString makerPhoneFaxPrefix = QStringLiteral(" Tel./FAX: ");
-
 } // namespace zorvatel::platform::texts

@@ -1,10 +1,13 @@
-#include "platform/PrintedPage.h"
+#include "product/PrintedPage.h"
 
-#include "platform/Maker.h"
-#include "platform/PlatformTexts.h"
 #include "platform/Printer.h"
+#include "product/Maker.h"
+#include "product/ProductTexts.h"
 
-namespace zorvatel::platform {
+namespace zorvatel::product {
+
+using platform::LineEnd;
+using platform::PrintItem;
 
 namespace {
 
@@ -33,7 +36,7 @@ const QString &PrintedPage::separator()
     return line;
 }
 
-bool PrintedPage::print(Printer &printer, const QString &heading, const QList<Field> &fields)
+bool PrintedPage::print(platform::Printer &printer, const QString &heading, const QList<Field> &fields)
 {
     bool ok = printer.setFontName(fontName()) && printer.setFontSize(20) && printer.setUnderline(true)
         && printer.endLine() && printer.print(indented({heading}), LineEnd::Open) && printer.setFontSize(12)
@@ -51,4 +54,4 @@ bool PrintedPage::print(Printer &printer, const QString &heading, const QList<Fi
         && printer.endDocument();
 }
 
-} // namespace zorvatel::platform
+} // namespace zorvatel::product

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace zorvatel::platform {
+namespace zorvatel::product {
 
 // The product and its maker, as the windows name them; the version line
 // is in English, as the design has it.
@@ -37,4 +37,4 @@ inline QString dialString(const char *number)
     return digits;
 }
 
-} // namespace zorvatel::platform
+} // namespace zorvatel::product

@@ -4,8 +4,10 @@
 #include <QString>
 
 namespace zorvatel::platform {
-
 class Printer;
+}
+
+namespace zorvatel::product {
 
 // The page every printout of the program follows: an empty line and the
 // underlined heading at 20 points, two empty lines, a separator, the field
@@ -27,7 +29,7 @@ public:
 
     // Prints the page and ends the document. Stops at the first printer
     // operation that fails and returns false; the document is then not ended.
-    static bool print(Printer &printer, const QString &heading, const QList<Field> &fields);
+    static bool print(platform::Printer &printer, const QString &heading, const QList<Field> &fields);
 };
 
-} // namespace zorvatel::platform
+} // namespace zorvatel::product
