@@ -85,7 +85,7 @@ QStringList TestCups::printBrno()
     m_window->show();
     QTest::keyClicks(m_window->searchList()->editor(), QStringLiteral("brno"));
     QTest::keyClick(m_window->searchList()->editor(), Qt::Key_Return);
-    const QStringList shown = m_window->detailTexts();
+    const QStringList shown = m_window->shownRecord().texts;
     m_window->tisk();
     return shown;
 }
@@ -116,7 +116,7 @@ void TestCups::queueRejectingJobsPrintsNothingAndSaysNothing()
     QTest::qWait(1000);
     QVERIFY(!QFile::exists(page()));
     QVERIFY(m_services->messageBoxes.shown.isEmpty());
-    QCOMPARE(m_window->detailTexts(), shown);
+    QCOMPARE(m_window->shownRecord().texts, shown);
     QVERIFY2(m_server.run(QStringLiteral("cupsaccept"), {queue}), qPrintable(m_server.error()));
 }
 
@@ -127,7 +127,7 @@ void TestCups::noPrinterAtAllPrintsNothingAndSaysNothing()
     QTest::qWait(2000);
     QVERIFY(!QFile::exists(page()));
     QVERIFY(m_services->messageBoxes.shown.isEmpty());
-    QCOMPARE(m_window->detailTexts(), shown);
+    QCOMPARE(m_window->shownRecord().texts, shown);
     QVERIFY(m_window->isVisible());
 }
 
@@ -165,7 +165,7 @@ void TestCups::aServerThatStopsAnsweringNeverFreezesTheWindow()
 
     QVERIFY(!QFile::exists(page()));
     QVERIFY(m_services->messageBoxes.shown.isEmpty());
-    QCOMPARE(m_window->detailTexts(), shown);
+    QCOMPARE(m_window->shownRecord().texts, shown);
     // The server answers again, and the next record prints.
     printBrno();
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(page()), 30000);

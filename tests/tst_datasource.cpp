@@ -131,8 +131,7 @@ void TestDataSource::modelsPassTheModelTester()
 
     QCOMPARE(list.rowCount(), 3);
     QCOMPARE(list.data(list.index(2, 0)).toString(), QStringLiteral("Česká spořitelna, a.s."));
-    QCOMPARE(list.data(list.index(2, 0), zorvatel::widgets::DataListModel::BoundValueRole).toString(),
-             QStringLiteral("5"));
+    QCOMPARE(list.data(list.index(2, 0), zorvatel::widgets::DataListModel::BoundValueRole).toLongLong(), 5);
     QCOMPARE(grid.columnCount(), 3);
     QCOMPARE(grid.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Názevbanky"));
     QCOMPARE(grid.data(grid.index(1, 1)).toString(), QStringLiteral("2600"));
@@ -212,7 +211,7 @@ void TestDataSource::aListTakesInEachWriteWithoutStartingOver()
     const auto listed = [&list] {
         QStringList shown;
         for (int row = 0; row < list.rowCount(); ++row)
-            shown << list.boundText(row) + QLatin1Char(':') + list.shownText(row);
+            shown << QString::number(list.boundKey(row)) + QLatin1Char(':') + list.shownText(row);
         return shown;
     };
     const auto inFile = [&path] {

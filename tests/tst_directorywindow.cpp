@@ -390,8 +390,8 @@ void TestDirectoryWindow::choosingShowsTheRowByItsKey()
 
     QTest::keyClicks(combo->editor(), QStringLiteral("fio"));
     const int row = combo->currentRow();
-    const QString id = combo->boundText();
-    QVERIFY(!id.isEmpty());
+    const qint64 id = combo->boundKey();
+    QVERIFY(id > 0);
     QListView *list = combo->list();
     const QRect cell = list->visualRect(list->model()->index(row, 0));
     if (how == QLatin1String("click"))
@@ -400,7 +400,7 @@ void TestDirectoryWindow::choosingShowsTheRowByItsKey()
         QTest::keyClick(combo->editor(), Qt::Key_Return);
 
     QCOMPARE(window.detailSource()->recordCount(), 1);
-    QCOMPARE(window.detailSource()->currentKey(), id.toLongLong());
+    QCOMPARE(window.detailSource()->currentKey(), id);
     QCOMPARE(zorvatel::testing::boxNamed(&window, QStringLiteral("txtNazev"))->text(),
              QStringLiteral("Fio banka, a.s."));
     QCOMPARE(zorvatel::testing::boxNamed(&window, QStringLiteral("Text2"))->text(), QStringLiteral("2010"));
@@ -423,8 +423,8 @@ void TestDirectoryWindow::choiceWithoutAKeyChangesNothing()
     window.show();
     const QString first = zorvatel::testing::boxNamed(&window, QStringLiteral("txtNazev"))->text();
     QVERIFY(!first.isEmpty());
-    // No row is current until the user picks one: the bound value is empty.
-    QCOMPARE(window.searchList()->boundText(), QString());
+    // No row is current until the user picks one: there is no bound key.
+    QCOMPARE(window.searchList()->boundKey(), 0);
     window.chooseRow();
     QCOMPARE(window.detailSource()->recordSource(), window.directory().orderedQuery);
     QCOMPARE(zorvatel::testing::boxNamed(&window, QStringLiteral("txtNazev"))->text(), first);

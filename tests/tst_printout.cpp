@@ -164,7 +164,7 @@ void TestPrintout::printsTheRecordAsShown()
     QLineEdit *street = zorvatel::testing::boxNamed(window.get(), QStringLiteral("txtUlice"));
     street->setText(street->text() + QStringLiteral(" (opraveno)"));
     zorvatel::testing::boxNamed(window.get(), QStringLiteral("txtPsc"))->clear();
-    const QStringList shown = window->detailTexts();
+    const QStringList shown = window->shownRecord().texts;
     QCOMPARE(shown.size(), labels.size());
     QVERIFY(shown.at(1).endsWith(QStringLiteral(" (opraveno)")));
 
@@ -215,14 +215,14 @@ void TestPrintout::failingPrinterEndsThePrintoutSilently()
 {
     QFETCH(int, failAt);
     const auto window = openOn(DirectoryId::Ministerstva, QStringLiteral("Ministerstvo zdrav"));
-    const QStringList before = window->detailTexts();
+    const QStringList before = window->shownRecord().texts;
     m_services->printer.failAt = failAt;
     window->tisk();
     // The failing step is the last one tried; nothing is printed or said.
     QCOMPARE(m_services->printer.calls.size(), failAt);
     QCOMPARE(m_services->printer.documents(), 0);
     QVERIFY(m_services->messageBoxes.shown.isEmpty());
-    QCOMPARE(window->detailTexts(), before);
+    QCOMPARE(window->shownRecord().texts, before);
     QVERIFY(window->isVisible());
 }
 
@@ -239,7 +239,7 @@ void TestPrintout::buttonPrints()
 void TestPrintout::pdfPageCarriesTheCzechText()
 {
     const auto window = openOn(DirectoryId::Fu, QStringLiteral("brno"));
-    const QStringList shown = window->detailTexts();
+    const QStringList shown = window->shownRecord().texts;
     const QString pdf = m_dir.filePath(QStringLiteral("zaznam.pdf"));
     zorvatel::platform::PagePrinter printer = zorvatel::platform::PagePrinter::toPdf(pdf);
     QVERIFY(RecordPrintout::print(printer, window->directory(), shown));

@@ -4,8 +4,8 @@
 #include "directories/Catalogue.h"
 #include "platform/Beeper.h"
 #include "platform/Fonts.h"
-#include "product/Maker.h"
 #include "platform/Twips.h"
+#include "product/Maker.h"
 #include "widgets/ArButton.h"
 #include "widgets/WindowKit.h"
 

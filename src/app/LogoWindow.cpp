@@ -1,8 +1,8 @@
 #include "app/LogoWindow.h"
 
 #include "app/AppTexts.h"
-#include "product/Maker.h"
 #include "platform/Twips.h"
+#include "product/Maker.h"
 #include "widgets/WindowKit.h"
 
 #include <QCloseEvent>

@@ -42,8 +42,8 @@ void SavedRecordRoutes::saveRecord(directories::DirectoryWindow &window)
     const auto tell = [&](const QString &text, platform::MessageIcon icon) {
         m_services.messageBoxes->show(&window, {text, texts::saveRecordTitle, icon, platform::MessageButtons::Ok});
     };
-    const qint64 key = window.detailSource()->currentKey();
-    if (key <= 0) {
+    const directories::ShownRecord shown = window.shownRecord();
+    if (shown.key <= 0) {
         tell(texts::noRecordToSave, platform::MessageIcon::Information);
         return;
     }
@@ -51,13 +51,13 @@ void SavedRecordRoutes::saveRecord(directories::DirectoryWindow &window)
     // written over nothing older.
     const QPointer<notes::NotesWindow> notesWindow = notesWindowStored(m_windows);
     const directories::Directory &directory = window.directory();
-    const QStringList texts = window.detailTexts();
+    const QStringList &texts = shown.texts;
     // The text as the notes window keeps it: the date stamp on the first
     // line, then the fields, lines ending in CR LF.
     QStringList lines = directories::RecordText::lines(directory, texts);
     if (m_services.clock)
         lines.prepend(notes::dateStamp(m_services.clock->today()));
-    const notesdata::SavedRecord record{directory.name, key, directories::RecordText::noteName(directory, texts),
+    const notesdata::SavedRecord record{directory.name, shown.key, directories::RecordText::noteName(directory, texts),
                                         lines.join(QStringLiteral("\r\n"))};
     const std::shared_ptr<notesdata::NotesStore> store =
         notesdata::openNotesStore(m_services.notesFolder, m_services.notesServer);

@@ -3,8 +3,8 @@
 #include "app/AppTexts.h"
 #include "help/HelpTexts.h"
 #include "platform/Fonts.h"
-#include "product/Maker.h"
 #include "platform/Twips.h"
+#include "product/Maker.h"
 #include "product/Version.h"
 #include "widgets/ArButton.h"
 #include "widgets/WindowKit.h"
@@ -68,9 +68,9 @@ SplashWindow::SplashWindow(QWidget *parent)
         label(QStringLiteral("Label1"), help::texts::slogan, designedFont(platform::msSansSerif(), 9.75, true), frame);
     twips.place(m_slogan, 120, 1800, 6075, 240);
 
-    QLabel *version = label(QStringLiteral("lblVersion"),
-                            QString::fromUtf8(product::versionPrefix) + QLatin1String(product::version),
-                            designedFont(platform::arial(), 12, true), frame);
+    QLabel *version =
+        label(QStringLiteral("lblVersion"), QString::fromUtf8(product::versionPrefix) + QLatin1String(product::version),
+              designedFont(platform::arial(), 12, true), frame);
     version->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     twips.place(version, 4680, 2280, 1470, 285);
 

@@ -137,7 +137,7 @@ QWidget *WindowFactory::createDirectoryWindow(DirectoryId id)
             [this, window] { m_windows.show(WindowKind::Notes, window); });
     connect(window, &directories::DirectoryWindow::dialRequested, window, [this, window] { showDial(*window); });
     connect(window, &directories::DirectoryWindow::webAddressRequested, window, [this, window] {
-        const QString address = window->value(directories::FieldRole::Web);
+        const QString address = window->shownRecord().value(directories::FieldRole::Web);
         if (!m_services.launcher)
             return;
         const QUrl page = platform::webPage(address);
@@ -164,7 +164,7 @@ void WindowFactory::showDial(directories::DirectoryWindow &window)
     const bool made = !m_windows.isOpen(*kind);
     auto *dialog = m_windows.show<telephony::DialDialog>(*kind, &window);
     if (made && dialog)
-        dialog->setNumber(window.value(directories::FieldRole::Telephone));
+        dialog->setNumber(window.shownRecord().value(directories::FieldRole::Telephone));
 }
 
 } // namespace zorvatel::app

@@ -193,7 +193,7 @@ bool DirectoryWindow::showRecord(qint64 key)
 void DirectoryWindow::copyRecord()
 {
     if (m_detailSource->hasCurrentRow())
-        QGuiApplication::clipboard()->setMimeData(RecordText::mimeData(m_directory, detailTexts()));
+        QGuiApplication::clipboard()->setMimeData(RecordText::mimeData(m_directory, shownRecord().texts));
 }
 
 QLineEdit *DirectoryWindow::box(FieldRole role) const
@@ -205,26 +205,20 @@ QLineEdit *DirectoryWindow::box(FieldRole role) const
     return nullptr;
 }
 
-QString DirectoryWindow::value(FieldRole role) const
+ShownRecord DirectoryWindow::shownRecord() const
 {
-    const QLineEdit *shown = box(role);
-    return shown ? shown->text() : QString();
-}
-
-QStringList DirectoryWindow::detailTexts() const
-{
-    QStringList texts;
+    ShownRecord record{&m_directory, m_detailSource->currentKey(), {}};
     for (const DetailField &field : m_directory.fields) {
         const QLineEdit *shown = box(field.boxName);
-        texts.append(shown ? shown->text() : QString());
+        record.texts.append(shown ? shown->text() : QString());
     }
-    return texts;
+    return record;
 }
 
 void DirectoryWindow::tisk()
 {
     if (m_services.printer)
-        RecordPrintout::print(*m_services.printer, m_directory, detailTexts());
+        RecordPrintout::print(*m_services.printer, m_directory, shownRecord().texts);
 }
 
 void DirectoryWindow::upravRozmery()

@@ -2,6 +2,7 @@
 
 #include "directories/Catalogue.h"
 #include "directories/DirectoryLayout.h"
+#include "directories/RecordText.h"
 #include "platform/Twips.h"
 
 #include <QHash>
@@ -54,9 +55,8 @@ public:
     // The detail text box of a field's role; null when the directory has no
     // such field.
     QLineEdit *box(FieldRole role) const;
-    // What the detail panel shows in the field of a role; empty when the
-    // directory has no such field.
-    QString value(FieldRole role) const;
+    // The record the detail panel shows, as its boxes show it.
+    ShownRecord shownRecord() const;
 
     const DirectoryLayout &layout() const { return m_layout; }
 
@@ -73,8 +73,6 @@ public:
     // Prints the record the detail panel shows, as its boxes show it, on the
     // printer. A printer that fails ends the printout silently.
     void tisk();
-    // The detail boxes' texts, in the order of the directory's fields.
-    QStringList detailTexts() const;
 
 Q_SIGNALS:
     void notesRequested();

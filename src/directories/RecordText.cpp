@@ -4,7 +4,9 @@
 
 #include <QMimeData>
 
-namespace zorvatel::directories::RecordText {
+namespace zorvatel::directories {
+
+namespace RecordText {
 
 namespace {
 
@@ -75,6 +77,15 @@ QString valueOf(const Directory &directory, const QStringList &boxTexts, FieldRo
 
 } // namespace
 
+} // namespace RecordText
+
+QString ShownRecord::value(FieldRole role) const
+{
+    return directory ? RecordText::valueOf(*directory, texts, role) : QString();
+}
+
+namespace RecordText {
+
 QStringList lines(const Directory &directory, const QStringList &boxTexts)
 {
     QStringList result;
@@ -139,4 +150,6 @@ QMimeData *mimeData(const Directory &directory, const QStringList &boxTexts)
     return data;
 }
 
-} // namespace zorvatel::directories::RecordText
+} // namespace RecordText
+
+} // namespace zorvatel::directories

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "directories/Catalogue.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -8,7 +10,18 @@ class QMimeData;
 
 namespace zorvatel::directories {
 
-struct Directory;
+// The record a directory window shows: its key (0 when it shows none) and
+// its boxes' texts, in the order of the directory's fields.
+struct ShownRecord
+{
+    const Directory *directory = nullptr;
+    qint64 key = 0;
+    QStringList texts;
+
+    // The text of the field of a role, without surrounding blanks; empty
+    // when the directory has no such field.
+    QString value(FieldRole role) const;
+};
 
 // A record as the detail panel shows it, in the forms it leaves the
 // program in: "label value" lines for a letter or a note, and a vCard for

@@ -354,13 +354,13 @@ bool NotesWindow::eventFilter(QObject *watched, QEvent *event)
 void NotesWindow::jumpTo(int entry)
 {
     m_notes->readAllRows();
-    const QString key = m_entries->boundText(entry);
+    const qint64 key = m_entries->boundKey(entry);
     m_jumpText = m_entries->shownText(entry);
     const qint64 mark = m_notes->currentKey();
     // The table as it is now: a note deleted since is not found.
     if (!m_notes->requery())
         return;
-    m_notes->findKey(key.toLongLong());
+    m_notes->findKey(key);
     if (m_notes->noMatch()) {
         if (m_services.beeper)
             m_services.beeper->beep();

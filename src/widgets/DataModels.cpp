@@ -105,9 +105,9 @@ QString DataListModel::shownText(int row) const
                                                                    : m_rows->shownText(row, m_listIndex, shownLength);
 }
 
-QString DataListModel::boundText(int row) const
+qint64 DataListModel::boundKey(int row) const
 {
-    return m_boundIndex < 0 || row < 0 || row >= m_rows->rowCount() ? QString() : m_rows->text(row, m_boundIndex);
+    return m_boundIndex < 0 || row < 0 || row >= m_rows->rowCount() ? 0 : m_rows->text(row, m_boundIndex).toLongLong();
 }
 
 QVariant DataListModel::data(const QModelIndex &index, int role) const
@@ -122,7 +122,7 @@ QVariant DataListModel::data(const QModelIndex &index, int role) const
     case Qt::ToolTipRole: // a long name does not fit the narrow list
         return plainTip(shownText(index.row()));
     case BoundValueRole:
-        return boundText(index.row());
+        return boundKey(index.row());
     default:
         return {};
     }

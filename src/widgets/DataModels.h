@@ -49,7 +49,8 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
     QString shownText(int row) const;
-    QString boundText(int row) const;
+    // The row's key in the bound column (a whole number); 0 when it has none.
+    qint64 boundKey(int row) const;
     const std::shared_ptr<const database::RecordTable> &rows() const { return m_rows; }
     int listColumn() const { return m_listIndex; }
 

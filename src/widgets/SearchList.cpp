@@ -106,10 +106,10 @@ void SearchList::setCurrentRow(int row)
         m_list->scrollTo(index, QAbstractItemView::PositionAtTop);
 }
 
-QString SearchList::boundText() const
+qint64 SearchList::boundKey() const
 {
     const int row = currentRow();
-    return row < 0 ? QString() : m_model->boundText(row);
+    return row < 0 ? 0 : m_model->boundKey(row);
 }
 
 QString SearchList::text() const

@@ -38,8 +38,8 @@ public:
     // The list's current row, -1 when none.
     int currentRow() const;
     void setCurrentRow(int row);
-    // The bound value of the current row, as text; empty without one.
-    QString boundText() const;
+    // The key of the current row; 0 without one.
+    qint64 boundKey() const;
     QString text() const;
 
     // Moves the list to the first row that begins with the text, as typing
