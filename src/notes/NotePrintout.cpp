@@ -8,7 +8,7 @@ namespace zorvatel::notes {
 bool printNote(platform::Printer &printer, const QString &name, const QString &text)
 {
     return product::PrintedPage::print(printer, texts::printHeading,
-                                        {{texts::printedName, name, false}, {texts::printedText, text, false}});
+                                       {{texts::printedName, name, false}, {texts::printedText, text, false}});
 }
 
 QString dateStamp(const QDate &date)

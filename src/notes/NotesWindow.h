@@ -12,7 +12,8 @@ class QPlainTextEdit;
 
 namespace zorvatel::platform {
 struct Services;
-}
+class Twips;
+} // namespace zorvatel::platform
 namespace zorvatel::database {
 class RecordSet;
 }
@@ -73,6 +74,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Makes the window's controls, bound to the notes.
+    void buildControls(const platform::Twips &twips);
     void load();
     void showEditable();
     // The notes file opened, with its table.
