@@ -1,58 +1,14 @@
 #include "notesdata/ServerNotesStore.h"
 
 #include "database/Database.h"
-#include "notesdata/FileNotesStore.h"
 #include "notesdata/NotesSchema.h"
 
-#include <QFile>
-
-#include <QHash>
 #include <QSocketNotifier>
 #include <QTimer>
 
 namespace zorvatel::notesdata {
 
 namespace {
-
-// The notes table as the server holds it. Its names are those of the notes
-// file, quoted so that they keep their case.
-const char createTable[] = R"(CREATE TABLE IF NOT EXISTS "POZNAMKY" (
-    "ID" bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
-    "NAZEV" bytea,
-    "TEXT" bytea))";
-// Every change of the notes, told to every copy listening once per
-// statement: a copy reads the list again.
-const char createNotifier[] = R"(CREATE OR REPLACE FUNCTION zorvatel_poznamky_zmena() RETURNS trigger
-    LANGUAGE plpgsql AS $$ BEGIN PERFORM pg_notify('zorvatel_poznamky', TG_OP); RETURN NULL; END $$)";
-const char createTrigger[] = R"(CREATE OR REPLACE TRIGGER zorvatel_poznamky_zmena
-    AFTER INSERT OR UPDATE OR DELETE ON "POZNAMKY"
-    FOR EACH STATEMENT EXECUTE FUNCTION zorvatel_poznamky_zmena())";
-const char createRole[] = R"(DO $$ BEGIN
-    CREATE ROLE zorvatel_poznamky NOLOGIN;
-EXCEPTION WHEN duplicate_object THEN NULL;
-END $$)";
-// Which note holds a directory's record kept as a note, as in the notes file.
-const char createSavedTable[] = R"(CREATE TABLE IF NOT EXISTS "ULOZENE_ZAZNAMY" (
-    "ADRESAR" text NOT NULL,
-    "ZAZNAM" bigint NOT NULL,
-    "POZNAMKA" bigint NOT NULL,
-    "PORADI" bigint NOT NULL,
-    "ZAPSANY_NAZEV" bytea,
-    "ZAPSANY_TEXT" bytea,
-    PRIMARY KEY ("ADRESAR", "ZAZNAM")))";
-const char grantRole[] =
-    R"(GRANT SELECT, INSERT, UPDATE, DELETE ON "POZNAMKY", "ULOZENE_ZAZNAMY" TO zorvatel_poznamky)";
-// A copy put back sets the ID counter.
-const char grantCounter[] = R"(DO $$ BEGIN
-    EXECUTE format('GRANT USAGE, SELECT, UPDATE ON SEQUENCE %s TO zorvatel_poznamky',
-                   pg_get_serial_sequence('"POZNAMKY"', 'ID'));
-END $$)";
-// The highest ID ever given.
-const char lastIdSql[] =
-    R"(SELECT COALESCE(pg_sequence_last_value(pg_get_serial_sequence('"POZNAMKY"', 'ID')::regclass), 0))";
-const char tableColumns[] = R"(SELECT column_name::text::bytea, data_type::text::bytea
-    FROM information_schema.columns
-    WHERE table_schema = current_schema() AND table_name = 'POZNAMKY' ORDER BY ordinal_position)";
 
 const char selectAllSql[] = R"(SELECT "ID", "NAZEV", "TEXT" FROM "POZNAMKY" ORDER BY "ID")";
 // A note changed or removed only while it is still what was read ($1 to
@@ -354,157 +310,6 @@ bool ServerNotesStore::lastSavedNote(qint64 *note)
         return false;
     if (rows.rowCount() > 0)
         *note = rows.cell(0, 0).toLongLong();
-    return true;
-}
-
-bool ServerNotesStore::copyTo(const QString &path)
-{
-    // One consistent state: the notes and the counter read in one
-    // transaction.
-    QList<Note> notes;
-    ServerRows last;
-    const bool read = transaction([&] { return selectAll(&notes) && run(lastIdSql, {}, &last); });
-    if (!read)
-        return false;
-    const QString part = path + QStringLiteral(".part");
-    QFile::remove(part);
-    QString error;
-    {
-        const std::unique_ptr<database::Database> copy = database::Database::create(part, &error);
-        QList<QVariantList> rows;
-        for (const Note &note : std::as_const(notes))
-            rows.append({note.id, note.name, note.text});
-        const qint64 counter =
-            std::max(last.rowCount() > 0 ? last.cell(0, 0).toLongLong() : 0, notes.isEmpty() ? 0 : notes.last().id);
-        const bool written = copy && copy->run(QStringLiteral("BEGIN"), &error)
-            && copy->run(NotesSchema::createNotesTableSql(), &error)
-            && copy->run(NotesSchema::createSavedRecordsTableSql(), &error)
-            && copy->executeEach(NotesSchema::sql("INSERT INTO {notes} ({id}, {name}, {text}) VALUES (?, ?, ?)"), rows,
-                                 &error)
-            && copy->execute(
-                NotesSchema::sql("INSERT OR REPLACE INTO sqlite_sequence (name, seq) VALUES ('{notes}', ?)"), {counter},
-                nullptr, &error)
-            && copy->run(QStringLiteral("COMMIT"), &error);
-        if (!written) {
-            QFile::remove(part);
-            return fail(error, database::Failure::Other);
-        }
-    }
-    if (!QFile::rename(part, path)) {
-        QFile::remove(part);
-        return fail(QStringLiteral("cannot name the copy %1").arg(path), database::Failure::Other);
-    }
-    return true;
-}
-
-bool ServerNotesStore::replaceWith(const QString &copyPath)
-{
-    FileNotesStore copy(copyPath);
-    QList<Note> notes;
-    if (!copy.list(&notes))
-        return fail(copy.lastError(), copy.lastFailure());
-    const qint64 highest = notes.isEmpty() ? 0 : notes.last().id;
-    return inTransaction([&] {
-        if (!run(R"(LOCK TABLE "POZNAMKY" IN EXCLUSIVE MODE)", {}) || !run(R"(DELETE FROM "POZNAMKY")", {}))
-            return false;
-        for (const Note &note : std::as_const(notes)) {
-            if (!run(R"(INSERT INTO "POZNAMKY" ("ID", "NAZEV", "TEXT") OVERRIDING SYSTEM VALUE VALUES ($1, $2, $3))",
-                     {note.id, note.name, note.text}))
-                return false;
-        }
-        // The counter never goes back: IDs the replaced notes had are not
-        // given again.
-        return run(R"(SELECT setval(pg_get_serial_sequence('"POZNAMKY"', 'ID'),
-                          GREATEST($1, COALESCE(pg_sequence_last_value(
-                              pg_get_serial_sequence('"POZNAMKY"', 'ID')::regclass), 0), 1)))",
-                   {highest});
-    });
-}
-
-bool ServerNotesStore::importNotes(const QList<Note> &notes, int *imported, int *alreadyThere)
-{
-    int brought = 0;
-    int there = 0;
-    const bool done = inTransaction([&] {
-        // Two imports at once would each find the other's notes missing.
-        QList<Note> held;
-        if (!run(R"(LOCK TABLE "POZNAMKY" IN SHARE ROW EXCLUSIVE MODE)", {}) || !selectAll(&held))
-            return false;
-        QHash<QPair<QByteArray, QByteArray>, int> copies;
-        for (const Note &note : std::as_const(held))
-            ++copies[{note.name, note.text}];
-        for (const Note &note : notes) {
-            int &left = copies[{note.name, note.text}];
-            if (left > 0) {
-                --left;
-                ++there;
-                continue;
-            }
-            qint64 id = 0;
-            if (!insertRow(note, &id))
-                return false;
-            ++brought;
-        }
-        return true;
-    });
-    *imported = done ? brought : 0;
-    *alreadyThere = done ? there : 0;
-    return done;
-}
-
-bool ServerNotesStore::prepareServer(const QString &connection, QStringList *report, QString *error)
-{
-    constexpr std::chrono::milliseconds limit{30000};
-    ServerConnection server;
-    const auto failed = [&] {
-        *error = server.lastError();
-        return false;
-    };
-    if (!server.open(connection, limit))
-        return failed();
-    ServerRows columns;
-    if (!server.run(QString::fromUtf8(tableColumns), {}, &columns, limit))
-        return failed();
-    if (columns.rowCount() == 0) {
-        if (!server.run(QString::fromUtf8(createTable), limit))
-            return failed();
-        *report << QStringLiteral("created the table POZNAMKY");
-    } else {
-        // The shape the program writes, and nothing else.
-        const QList<QPair<QByteArray, QByteArray>> wanted{{"ID", "bigint"}, {"NAZEV", "bytea"}, {"TEXT", "bytea"}};
-        QList<QPair<QByteArray, QByteArray>> found;
-        for (int r = 0; r < columns.rowCount(); ++r)
-            found.append({columns.cell(r, 0), columns.cell(r, 1)});
-        if (found != wanted) {
-            QStringList differences;
-            for (const auto &column : wanted) {
-                const auto there =
-                    std::find_if(found.begin(), found.end(), [&](const auto &f) { return f.first == column.first; });
-                if (there == found.end())
-                    differences << QStringLiteral("column %1 is missing").arg(QString::fromUtf8(column.first));
-                else if (there->second != column.second)
-                    differences << QStringLiteral("column %1 is %2, not %3")
-                                       .arg(QString::fromUtf8(column.first), QString::fromUtf8(there->second),
-                                            QString::fromUtf8(column.second));
-            }
-            for (const auto &column : found) {
-                if (std::none_of(wanted.begin(), wanted.end(), [&](const auto &w) { return w.first == column.first; }))
-                    differences
-                        << QStringLiteral("column %1 is not the program's").arg(QString::fromUtf8(column.first));
-            }
-            *error = QStringLiteral("the table POZNAMKY has another shape: ") + differences.join(QStringLiteral("; "));
-            return false;
-        }
-        *report << QStringLiteral("the table POZNAMKY is there");
-    }
-    for (const char *statement :
-         {createSavedTable, createNotifier, createTrigger, createRole, grantRole, grantCounter}) {
-        if (!server.run(QString::fromUtf8(statement), limit))
-            return failed();
-    }
-    *report << QStringLiteral("changes are notified on the channel %1").arg(QLatin1String(channel))
-            << QStringLiteral("the role %1 may read and write the notes; grant it to each user")
-                   .arg(QLatin1String(usersRole));
     return true;
 }
 
