@@ -68,17 +68,12 @@ void TestCollation::orderedQueryFollowsCzechOrder()
                                QStringLiteral("Ostrava"), QStringLiteral("Řevnice"),        QStringLiteral("Šumperk"),
                                QStringLiteral("Tábor"),   QStringLiteral("Ústí nad Labem"), QStringLiteral("Zlín"),
                                QStringLiteral("Žatec")};
-    QStringList inserts;
-    inserts << QStringLiteral("CREATE TABLE PSC (Obec TEXT NOT NULL COLLATE CZECH, ID INTEGER PRIMARY KEY)");
     QStringList shuffled = expected;
     std::reverse(shuffled.begin(), shuffled.end());
     std::swap(shuffled[2], shuffled[7]);
-    for (const QString &name : shuffled)
-        inserts << QStringLiteral("INSERT INTO PSC (Obec) VALUES ('%1')").arg(name);
-
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("order.mdb"));
-    QVERIFY(zorvatel::testing::runSql(path, inserts));
+    const QString path = zorvatel::testing::makePlacesFile(dir.filePath(QStringLiteral("order.mdb")), shuffled);
+    QVERIFY(!path.isEmpty());
 
     zorvatel::database::RecordSet source;
     source.setDatabaseName(path);

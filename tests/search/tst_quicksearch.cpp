@@ -37,11 +37,8 @@ void TestQuickSearch::initTestCase()
         QStringLiteral("Sokolov"),      QStringLiteral("Ústí nad Labem"), QStringLiteral("Údlice"),
         QStringLiteral("Uherský Brod"), QStringLiteral("Zlín"),           QStringLiteral("Žďár nad Sázavou"),
         QStringLiteral("Bechyně"),      QStringLiteral("Abertamy"),       QStringLiteral("Brno")};
-    QStringList sql{QStringLiteral("CREATE TABLE PSC (Obec TEXT NOT NULL COLLATE CZECH, ID INTEGER PRIMARY KEY)")};
-    for (const QString &name : names)
-        sql << QStringLiteral("INSERT INTO PSC (Obec) VALUES ('%1')").arg(name);
-    const QString path = m_dir.filePath(QStringLiteral("Zorvatel.mdb"));
-    QVERIFY(zorvatel::testing::runSql(path, sql));
+    const QString path = zorvatel::testing::makePlacesFile(m_dir.filePath(QStringLiteral("Zorvatel.mdb")), names);
+    QVERIFY(!path.isEmpty());
     m_source.setDatabaseName(path);
     m_source.setReadOnly(true);
     m_source.setRecordSource(QStringLiteral("Select * FROM PSC ORDER BY Obec"));

@@ -39,6 +39,14 @@ bool runSql(const QString &databasePath, const QStringList &statements)
     return db != nullptr;
 }
 
+QString makePlacesFile(const QString &path, const QStringList &names)
+{
+    QStringList sql{QStringLiteral("CREATE TABLE PSC (Obec TEXT NOT NULL COLLATE CZECH, ID INTEGER PRIMARY KEY)")};
+    for (const QString &name : names)
+        sql << QStringLiteral("INSERT INTO PSC (Obec) VALUES ('%1')").arg(name);
+    return runSql(path, sql) ? path : QString();
+}
+
 QString makeBanksFile(const QString &folder)
 {
     const QString path = database::directoryDatabasePath(folder);

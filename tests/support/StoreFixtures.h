@@ -21,6 +21,11 @@ bool runSql(const QString &databasePath, const QStringList &statements);
 // order, their IDs from 1; returns its path, empty on failure.
 QString makeNotesFile(const QString &folder, const QList<QPair<QString, QString>> &notes);
 
+// A table PSC of places, its name column Obec in Czech order, holding the
+// names in the order given (IDs from 1), in the database file at the path;
+// returns the path, empty on failure.
+QString makePlacesFile(const QString &path, const QStringList &names);
+
 // A table BANKY of three banks, inserted out of order (IDs 5, 9, 17 for
 // Česká spořitelna, Air Bank, Citibank), in Zorvatel.mdb in the folder;
 // returns its path, empty on failure.
