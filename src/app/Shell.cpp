@@ -12,9 +12,18 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QSessionManager>
 
 namespace zorvatel::app {
+
+namespace {
+
+// The windows as they come and go, for following what the program did:
+// QT_LOGGING_RULES="zorvatel.windows.debug=true".
+Q_LOGGING_CATEGORY(windowsLog, "zorvatel.windows", QtWarningMsg)
+
+} // namespace
 
 Shell::Shell(const platform::Services &services, QObject *parent)
     : QObject(parent)
@@ -26,6 +35,10 @@ Shell::Shell(const platform::Services &services, QObject *parent)
     , m_factory(m_windows, services, m_switching, m_routes, [this] { endProcess(); })
 {
     connect(&m_windows, &Windows::lastWindowClosed, this, &Shell::endProcess);
+    connect(&m_windows, &Windows::opened, this,
+            [](WindowKind kind) { qCDebug(windowsLog, "opened %ls", qUtf16Printable(windowName(kind))); });
+    connect(&m_windows, &Windows::closed, this,
+            [](WindowKind kind) { qCDebug(windowsLog, "closed %ls", qUtf16Printable(windowName(kind))); });
     // The user closes a directory window: the notes it owns go with it, and
     // an edit of them that cannot be stored is offered once more.
     m_windows.setCloseGuard([this](WindowKind kind) {
