@@ -85,3 +85,12 @@ protected:
 };
 
 } // namespace zorvatel::testing
+
+// The names the tests over the fixture use most, without their namespaces.
+using zorvatel::app::Shell;
+using zorvatel::app::WindowKind;
+using zorvatel::app::windowName;
+using zorvatel::testing::directoryWindows;
+using zorvatel::testing::kindNamed;
+using zorvatel::testing::namesOf;
+using zorvatel::testing::TestServices;

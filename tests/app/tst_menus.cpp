@@ -1,13 +1,5 @@
 #include "NavigationFixture.h"
 
-using zorvatel::app::Shell;
-using zorvatel::app::WindowKind;
-using zorvatel::app::windowName;
-using zorvatel::testing::directoryWindows;
-using zorvatel::testing::kindNamed;
-using zorvatel::testing::namesOf;
-using zorvatel::testing::TestServices;
-
 namespace {
 
 // The menu bar as text: one line per entry, indented by depth, "name|caption"

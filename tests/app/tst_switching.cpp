@@ -1,13 +1,5 @@
 #include "NavigationFixture.h"
 
-using zorvatel::app::Shell;
-using zorvatel::app::WindowKind;
-using zorvatel::app::windowName;
-using zorvatel::testing::directoryWindows;
-using zorvatel::testing::kindNamed;
-using zorvatel::testing::namesOf;
-using zorvatel::testing::TestServices;
-
 namespace {
 
 // The 27 directory entries and, for switch entries, their window.

@@ -1,13 +1,5 @@
 #include "NavigationFixture.h"
 
-using zorvatel::app::Shell;
-using zorvatel::app::WindowKind;
-using zorvatel::app::windowName;
-using zorvatel::testing::directoryWindows;
-using zorvatel::testing::kindNamed;
-using zorvatel::testing::namesOf;
-using zorvatel::testing::TestServices;
-
 namespace {
 
 // The notes of a file as "name|text", in order.
@@ -374,8 +366,7 @@ void TestWindows::backupWindowCopiesAndRestoresTheNotes()
 void TestWindows::valuesAreShownAsTextEverywhere_data()
 {
     QTest::addColumn<QString>("value");
-    QTest::newRow("picture")
-        << QStringLiteral("Úřad <img src=\"%1\"> obrázek").arg(QFINDTESTDATA("tst_windows.cpp"));
+    QTest::newRow("picture") << QStringLiteral("Úřad <img src=\"%1\"> obrázek").arg(QFINDTESTDATA("tst_windows.cpp"));
     QTest::newRow("endless picture") << QStringLiteral("<img src=\"/dev/zero\" width=40000 height=40000>");
     QTest::newRow("link") << QStringLiteral("<a href=\"file:///etc/passwd\">klikni</a>");
     QTest::newRow("bold") << QStringLiteral("<b>tučně</b> & <i>kurzíva</i>");
