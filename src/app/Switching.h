@@ -19,9 +19,9 @@ namespace zorvatel::app {
 
 // Moving from one directory window to another: from the menu, from the
 // chooser, and to a record the search found. The pause notice is on the
-// screen and painted before the new window loads, and input to the other
-// windows waits until it has closed; one switch at a time. A switch goes on
-// in steps of the event loop, with the notice up from the first to the last.
+// screen and painted before the new window loads, and while it is up the
+// other windows take no input; one switch at a time. A switch goes on in
+// steps of the event loop, with the notice up from the first to the last.
 class Switching : public QObject
 {
     Q_OBJECT

@@ -48,12 +48,15 @@ void RowReader::start(std::shared_ptr<RowStore> store)
 
 void RowReader::begin(std::function<Result(const RecordTable::FirstRowHandler &)> read)
 {
+    // One read at a time: a read under way ends first, so that no task
+    // outlives the reader that waits for its last one.
+    m_read.waitForFinished();
+    m_restPending = false;
     // The first result is the first row (or all that was read, when there
     // was no row to take apart), the second all the rows. The promise is
     // the task's own, not QtConcurrent::run's: a future of that one asked
     // for a result before its task has started would run the whole task on
     // the asking thread.
-    m_restPending = false;
     auto promise = std::make_shared<QPromise<Result>>();
     m_read = promise->future();
     promise->start();
