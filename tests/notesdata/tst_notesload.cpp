@@ -82,6 +82,9 @@ void TestNotesLoad::twentyClientsLoseNothing()
 
     // Every text that left the table was seen by a client that took it out.
     QSet<QByteArray> taken;
+    QSet<QByteArray> mayHaveTaken;
+    int mayHaveMade = 0;
+    int mayHaveRemoved = 0;
     int stores = 0;
     int inserted = 0;
     int keptAsNew = 0;
@@ -96,6 +99,10 @@ void TestNotesLoad::twentyClientsLoseNothing()
         failures += int(client.failures.size());
         for (const QByteArray &text : client.replaced)
             taken.insert(text);
+        for (const QByteArray &text : client.mayHaveReplaced)
+            mayHaveTaken.insert(text);
+        mayHaveMade += client.mayHaveMade;
+        mayHaveRemoved += client.mayHaveRemoved;
         for (const qint64 id : client.given) {
             QVERIFY2(!given.contains(id), "an ID was given twice");
             given.insert(id);
@@ -114,32 +121,41 @@ void TestNotesLoad::twentyClientsLoseNothing()
         QVERIFY2(!taken.contains(note.text), "a text still in the table was counted as replaced");
     }
     // Each text ever written, the seed texts and every one a client's
-    // write put there, is still in the table or was seen going.
+    // write put there, is still in the table or was seen going (or was
+    // what a call cut off by the server's end expected: such a call may
+    // have been done without its answer coming back).
     QList<QByteArray> everWritten;
     for (int i = 0; i < sharedNotes; ++i)
         everWritten << "seed text " + QByteArray::number(i);
     for (const LoadClient &client : std::as_const(done))
         everWritten << client.written;
     QStringList lost;
+    int goneWithCutCalls = 0;
     for (const QByteArray &text : std::as_const(everWritten)) {
-        if (!left.contains(text) && !taken.contains(text))
+        if (left.contains(text) || taken.contains(text))
+            continue;
+        if (mayHaveTaken.contains(text))
+            ++goneWithCutCalls;
+        else
             lost << QString::fromUtf8(text);
     }
     QVERIFY2(lost.isEmpty(), qPrintable(lost.mid(0, 10).join(QStringLiteral(", "))));
     // Counts balance: what is there is what was made less what was removed
     // (a removal of a note already gone is counted by a client but removes
-    // nothing, so the removals are bounded, not equal).
+    // nothing, so the removals are bounded, not equal; calls cut off may
+    // have made or removed one each).
     const int made = sharedNotes + inserted + keptAsNew;
-    QVERIFY(notes.size() <= made);
-    QVERIFY(made - notes.size() <= removedClaims);
+    QVERIFY(notes.size() <= made + mayHaveMade);
+    QVERIFY(made - notes.size() <= removedClaims + mayHaveRemoved);
     QVERIFY(stores > 0 && inserted > 0);
     if (killAfter > 0)
         QVERIFY(failures > 0);
 
     const LoadFigures figures = loadFigures(done, seconds);
     qInfo("%d stores in %d s: %.0f writes/s; 99th percentile of a write %.2f ms; %d edits kept as new notes, %d notes "
-          "left, %d failed calls",
-          stores, seconds, figures.writesPerSecond, figures.p99, keptAsNew, int(notes.size()), failures);
+          "left, %d failed calls, %d texts gone with them",
+          stores, seconds, figures.writesPerSecond, figures.p99, keptAsNew, int(notes.size()), failures,
+          goneWithCutCalls);
 }
 
 QTEST_GUILESS_MAIN(TestNotesLoad)

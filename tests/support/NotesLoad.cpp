@@ -65,6 +65,8 @@ void runLoadClient(const QString &connection, quint32 seed, const QByteArray &pr
                 break;
             case NotesStore::Update::Failed:
                 client->failures << store.lastError();
+                client->mayHaveReplaced << read.text;
+                ++client->mayHaveMade;
                 break;
             }
         } else if (choice < 85) {
@@ -76,6 +78,7 @@ void runLoadClient(const QString &connection, quint32 seed, const QByteArray &pr
                 client->written << fresh;
             } else {
                 client->failures << store.lastError();
+                ++client->mayHaveMade;
             }
         } else {
             switch (store.remove(read)) {
@@ -90,6 +93,8 @@ void runLoadClient(const QString &connection, quint32 seed, const QByteArray &pr
                 break;
             case NotesStore::Removal::Failed:
                 client->failures << store.lastError();
+                client->mayHaveReplaced << read.text;
+                ++client->mayHaveRemoved;
                 break;
             }
             notes.removeIf([&](const Note &note) { return note.id == read.id; });

@@ -23,8 +23,14 @@ bool seedSharedNotes(PostgresServer &server);
 struct LoadClient
 {
     QList<QByteArray> replaced; // texts its stores and removals took out of the table
-    QList<QByteArray> written;  // texts it put into the table
-    QList<qint64> given;        // IDs of the notes it made
+    // Texts a failed store or removal may have taken out after all: a call
+    // cut off by the server's end may have been done without its answer
+    // coming back.
+    QList<QByteArray> mayHaveReplaced;
+    int mayHaveMade = 0;       // notes a failed insert or store may have made
+    int mayHaveRemoved = 0;    // notes a failed removal may have removed
+    QList<QByteArray> written; // texts it put into the table
+    QList<qint64> given;       // IDs of the notes it made
     int stores = 0;
     int inserted = 0;
     int removed = 0;
