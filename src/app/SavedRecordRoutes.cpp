@@ -1,7 +1,7 @@
 #include "app/SavedRecordRoutes.h"
 
 #include "app/AppTexts.h"
-#include "database/RecordSet.h"
+#include "database/EditableRecordSet.h"
 #include "directories/DirectoryWindow.h"
 #include "directories/RecordText.h"
 #include "notes/NotePrintout.h"

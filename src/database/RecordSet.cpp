@@ -51,10 +51,11 @@ void RecordSet::forgetError()
 bool RecordSet::openDatabase()
 {
     forgetError();
-    if (!m_database || m_openedName != m_databaseName || m_database->isReadOnly() != m_readOnly) {
-        m_openedName = m_databaseName;
+    if (!m_database || m_openedName != m_settings.databaseName || m_database->isReadOnly() != m_settings.readOnly) {
+        m_openedName = m_settings.databaseName;
         m_database =
-            Database::open(m_databaseName, Database::Options().writable(!m_readOnly).exclusiveLock(m_exclusive),
+            Database::open(m_settings.databaseName,
+                           Database::Options().writable(!m_settings.readOnly).exclusiveLock(m_settings.exclusive),
                            &m_error, &m_errorCode);
     }
     return m_database != nullptr;
@@ -62,63 +63,22 @@ bool RecordSet::openDatabase()
 
 void RecordSet::noteReadVersion()
 {
-    if (!m_store || !m_store->changeCount(&m_readVersion))
+    if (!m_settings.rowStore || !m_settings.rowStore->changeCount(&m_readVersion))
         m_readVersion = -1;
-}
-
-bool RecordSet::changedSinceRead() const
-{
-    if (!m_opened || !writable() || m_adding || m_onDeleted || m_reader.hasRest())
-        return false;
-    qint64 version = -1;
-    return m_store->changeCount(&version) && version != m_readVersion;
-}
-
-bool RecordSet::followOtherWriters()
-{
-    if (!changedSinceRead() || !editedValues().isEmpty())
-        return false;
-    const qint64 key = currentKey();
-    const int position = m_position;
-    run();
-    const int row = rowOfKey(key);
-    standAfterRun(row >= 0 ? row : qMin(position, m_rows->rowCount() - 1), false);
-    return true;
-}
-
-void RecordSet::catchUp()
-{
-    if (!changedSinceRead())
-        return;
-    // Nothing is edited here: the edits were stored before.
-    const qint64 key = currentKey();
-    if (!run())
-        return;
-    const int row = rowOfKey(key);
-    if (row >= 0) {
-        m_position = row;
-        Q_EMIT refreshed();
-        return;
-    }
-    // The row is gone: the next row is the one that took its place.
-    m_onDeleted = m_position >= 0;
-    m_position = qMin(m_position, m_rows->rowCount());
-    showCurrentRow();
-    Q_EMIT refreshed();
 }
 
 bool RecordSet::run()
 {
     std::shared_ptr<const RecordTable> rows;
-    if (m_store) {
+    if (m_settings.rowStore) {
         forgetError();
         noteReadVersion();
-        RowStore::Read read = m_store->readRows(false);
+        RowStore::Read read = m_settings.rowStore->readRows(false);
         rows = std::move(read.rows);
         m_error = read.error;
         m_failure = read.failure;
     } else if (openDatabase()) {
-        rows = m_database->query(queryText(m_recordSource), &m_error);
+        rows = m_database->query(queryText(m_settings.recordSource), &m_error);
         if (!rows)
             m_errorCode = m_database->lastErrorCode();
     }
@@ -128,21 +88,21 @@ bool RecordSet::run()
 
 bool RecordSet::startReading()
 {
-    if (m_store)
+    if (m_settings.rowStore)
         forgetError();
     else if (!openDatabase())
         return false;
     noteReadVersion();
-    if (m_store)
-        m_reader.start(m_store);
+    if (m_settings.rowStore)
+        m_reader.start(m_settings.rowStore);
     else
-        m_reader.start(m_databaseName, queryText(m_recordSource));
+        m_reader.start(m_settings.databaseName, queryText(m_settings.recordSource));
     return true;
 }
 
 void RecordSet::readAhead()
 {
-    if (m_rowsInBackground && !m_opened && !m_readAhead)
+    if (m_settings.rowsInBackground && !m_opened && !m_readAhead)
         m_readAhead = startReading();
 }
 
@@ -189,10 +149,10 @@ void RecordSet::standAfterRun(int position, bool onDeleted)
 
 bool RecordSet::refresh()
 {
-    if (m_opened && !storePendingEdits())
+    if (m_opened && !leaveRow())
         return false;
     m_opened = true;
-    const bool ok = m_rowsInBackground ? runFirstRowFirst() : run();
+    const bool ok = m_settings.rowsInBackground ? runFirstRowFirst() : run();
     standAfterRun(m_rows->rowCount() > 0 ? 0 : -1, false);
     return ok;
 }
@@ -201,7 +161,7 @@ bool RecordSet::requery()
 {
     if (!m_opened)
         return refresh();
-    if (!storePendingEdits())
+    if (!leaveRow())
         return false;
     const qint64 key = currentKey();
     const bool ok = run();
@@ -247,7 +207,7 @@ bool RecordSet::hasCurrentRow() const
 
 void RecordSet::moveFirst()
 {
-    if (!storePendingEdits())
+    if (!leaveRow())
         return;
     catchUp();
     setPosition(m_rows->rowCount() > 0 ? 0 : -1);
@@ -255,7 +215,7 @@ void RecordSet::moveFirst()
 
 void RecordSet::moveLast()
 {
-    if (!storePendingEdits())
+    if (!leaveRow())
         return;
     catchUp();
     setPosition(m_rows->rowCount() - 1);
@@ -263,7 +223,7 @@ void RecordSet::moveLast()
 
 void RecordSet::moveNext()
 {
-    if (!storePendingEdits())
+    if (!leaveRow())
         return;
     catchUp();
     // From a deleted row, the next row is the one that took its place.
@@ -272,7 +232,7 @@ void RecordSet::moveNext()
 
 void RecordSet::movePrevious()
 {
-    if (!storePendingEdits())
+    if (!leaveRow())
         return;
     catchUp();
     setPosition(qMax(m_position - 1, -1));
@@ -296,7 +256,7 @@ qint64 RecordSet::currentKey() const
 
 void RecordSet::standOnKey(qint64 key)
 {
-    if (!storePendingEdits())
+    if (!leaveRow())
         return;
     catchUp();
     const int row = rowOfKey(key);
@@ -307,7 +267,7 @@ void RecordSet::standOnKey(qint64 key)
 void RecordSet::findKey(qint64 key)
 {
     m_noMatch = true;
-    if (!storePendingEdits())
+    if (!leaveRow())
         return;
     catchUp();
     const int row = rowOfKey(key);
@@ -316,43 +276,16 @@ void RecordSet::findKey(qint64 key)
         setPosition(row);
 }
 
-void RecordSet::addNew()
+bool RecordSet::leaveRow()
 {
-    if (!storePendingEdits())
-        return;
-    m_adding = true;
-    m_onDeleted = false;
-    showCurrentRow();
-}
-
-void RecordSet::cancelNew()
-{
-    if (m_adding)
-        setPosition(m_position);
-}
-
-void RecordSet::discardEdits()
-{
-    if (m_adding)
-        cancelNew();
-    else
-        showCurrentRow(); // as stored
+    readAllRows();
+    return true;
 }
 
 void RecordSet::showCurrentRow()
 {
-    m_edits.clear();
+    forgetEdits();
     Q_EMIT currentRowChanged();
-}
-
-void RecordSet::editField(const QString &column, const QByteArray &value)
-{
-    const auto same = [&column](const FieldValue &edit) { return edit.column == column; };
-    const auto edit = std::find_if(m_edits.begin(), m_edits.end(), same);
-    if (edit != m_edits.end())
-        edit->value = value;
-    else
-        m_edits.append({column, value});
 }
 
 void RecordSet::setPosition(int position)

@@ -65,8 +65,8 @@ DirectoryWindow::DirectoryWindow(const Directory &directory, const platform::Ser
     m_gridSource = new database::RecordSet(this);
     m_gridSource->setObjectName(QStringLiteral("Data3"));
     for (database::RecordSet *source : {m_listSource, m_detailSource, m_gridSource}) {
-        source->setExclusive(false);
-        source->setReadOnly(true);
+        source->settings().exclusive = false;
+        source->settings().readOnly = true;
         widgets::openWithWindow(source, this);
     }
     m_detailBoxes = new widgets::BoundBoxes(m_detailSource, this);
@@ -164,8 +164,8 @@ void DirectoryWindow::load()
     if (m_services.helpFile)
         m_services.helpFile->setPath(database::helpFilePath(folder));
     for (database::RecordSet *source : {m_listSource, m_detailSource, m_gridSource}) {
-        source->setDatabaseName(database::directoryDatabasePath(folder));
-        source->setRecordSource(m_directory.orderedQuery);
+        source->settings().databaseName = database::directoryDatabasePath(folder);
+        source->settings().recordSource = m_directory.orderedQuery;
     }
 }
 

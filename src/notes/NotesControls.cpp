@@ -1,6 +1,6 @@
 #include "notes/NotesWindow.h"
 
-#include "database/RecordSet.h"
+#include "database/EditableRecordSet.h"
 #include "notes/NotesTexts.h"
 #include "notesdata/NotesSchema.h"
 #include "platform/Twips.h"

@@ -1,7 +1,7 @@
 #include "notes/NotesWindow.h"
 
+#include "database/EditableRecordSet.h"
 #include "database/FileLocations.h"
-#include "database/RecordSet.h"
 #include "database/RecordTable.h"
 #include "notes/NotePrintout.h"
 #include "notes/NotesTexts.h"
@@ -47,19 +47,19 @@ NotesWindow::NotesWindow(const platform::Services &services, QWidget *parent)
     picture.box = QRectF(0, 0, 1410, 1275);
     widgets::addPicture(this, picture, twips)->setAccessibleName(texts::notesPicture);
 
-    m_notes = new database::RecordSet(this);
+    m_notes = new database::EditableRecordSet(this);
     m_notes->setObjectName(QStringLiteral("Data1"));
-    m_notes->setReadOnly(false);
-    m_notes->setExclusive(false);
+    m_notes->settings().readOnly = false;
+    m_notes->settings().exclusive = false;
     // The first note is shown while the others are still being read.
-    m_notes->setRowsInBackground(true);
+    m_notes->settings().rowsInBackground = true;
     // The notes are read and written through the store alone. A note
     // another copy of the program changed meanwhile keeps that change; what
     // was typed here becomes a note of its own beside it, marked once
     // however often it is kept so.
     m_store = notesdata::openNotesStore(m_services.notesFolder, m_services.notesServer);
     m_store->setChangedElsewhereSuffix(texts::changedElsewhereSuffix.toUtf8());
-    m_notes->setRowStore(m_store);
+    m_notes->settings().rowStore = m_store;
     // The office's notes: colleagues' changes show as they are made.
     if (auto *server = qobject_cast<notesdata::ServerNotesStore *>(m_store.get())) {
         setWindowTitle(texts::notesCaptionOnServer(server->serverName()));
@@ -79,12 +79,12 @@ NotesWindow::NotesWindow(const platform::Services &services, QWidget *parent)
 
     buildControls(twips);
 
-    connect(m_notes, &database::RecordSet::currentRowChanged, this, &NotesWindow::showEditable);
-    connect(m_notes, &database::RecordSet::storeFailed, this, &NotesWindow::tellStoreFailed);
-    connect(m_notes, &database::RecordSet::editKeptAsNewRow, this, &NotesWindow::tellKeptAsNew);
+    connect(m_notes, &database::EditableRecordSet::currentRowChanged, this, &NotesWindow::showEditable);
+    connect(m_notes, &database::EditableRecordSet::storeFailed, this, &NotesWindow::tellStoreFailed);
+    connect(m_notes, &database::EditableRecordSet::editKeptAsNewRow, this, &NotesWindow::tellKeptAsNew);
 
     // An edit the server could not take is stored as soon as it is back.
-    connect(m_notes, &database::RecordSet::storeFailed, this, [this] { m_unstored = true; });
+    connect(m_notes, &database::EditableRecordSet::storeFailed, this, [this] { m_unstored = true; });
     connect(m_store.get(), &notesdata::NotesStore::reachable, this, &NotesWindow::storeWhenBack, Qt::QueuedConnection);
     showEditable();
     widgets::centreOnScreen(this);
@@ -227,10 +227,10 @@ void NotesWindow::remove()
     }
     const QString name = m_notes->field(QString(Schema::name));
     switch (m_notes->deleteCurrentIfUnchanged()) {
-    case database::RecordSet::DeleteOutcome::Deleted:
+    case database::EditableRecordSet::DeleteOutcome::Deleted:
         m_notes->moveNext();
         break;
-    case database::RecordSet::DeleteOutcome::ChangedElsewhere: {
+    case database::EditableRecordSet::DeleteOutcome::ChangedElsewhere: {
         // Its new content is shown before the user decides.
         m_notes->requery();
         const platform::MessageAnswer again =
@@ -241,7 +241,7 @@ void NotesWindow::remove()
             m_notes->moveNext();
         break;
     }
-    case database::RecordSet::DeleteOutcome::Failed:
+    case database::EditableRecordSet::DeleteOutcome::Failed:
         break;
     }
 }

@@ -15,7 +15,7 @@ struct Services;
 class Twips;
 } // namespace zorvatel::platform
 namespace zorvatel::database {
-class RecordSet;
+class EditableRecordSet;
 }
 namespace zorvatel::notesdata {
 class NotesStore;
@@ -39,7 +39,7 @@ public:
     explicit NotesWindow(const platform::Services &services, QWidget *parent = nullptr);
     ~NotesWindow() override;
 
-    database::RecordSet *notes() const { return m_notes; }
+    database::EditableRecordSet *notes() const { return m_notes; }
     QLineEdit *nameBox() const { return m_name; }
     QPlainTextEdit *textBox() const { return m_text; }
     QComboBox *jumpList() const { return m_jump; }
@@ -93,7 +93,7 @@ private:
 
     const platform::Services &m_services;
     std::shared_ptr<notesdata::NotesStore> m_store;
-    database::RecordSet *m_notes = nullptr;
+    database::EditableRecordSet *m_notes = nullptr;
     widgets::BoundBoxes *m_boxes = nullptr;
     widgets::DataListModel *m_entries = nullptr;
     QComboBox *m_jump = nullptr;

@@ -13,9 +13,11 @@ namespace zorvatel::widgets {
 BoundBoxes::BoundBoxes(database::RecordSet *records, QObject *parent)
     : QObject(parent)
     , m_records(records)
+    , m_editable(qobject_cast<database::EditableRecordSet *>(records))
 {
     connect(records, &database::RecordSet::currentRowChanged, this, &BoundBoxes::showCurrentRow);
-    connect(records, &database::RecordSet::editsStored, this, &BoundBoxes::editsStored);
+    if (m_editable)
+        connect(m_editable, &database::EditableRecordSet::editsStored, this, &BoundBoxes::editsStored);
 }
 
 void BoundBoxes::bind(QLineEdit *box, const QString &column)
@@ -96,8 +98,8 @@ void BoundBoxes::markEdited(const QObject *widget)
 
 void BoundBoxes::handOver(const Box &box)
 {
-    if (m_records)
-        m_records->editField(box.column, box.shown.storedFor(box.read()));
+    if (m_editable)
+        m_editable->editField(box.column, box.shown.storedFor(box.read()));
 }
 
 void BoundBoxes::editsStored()
@@ -138,8 +140,9 @@ protected:
         if (watched == m_window) {
             if (event->type() == QEvent::Show && !m_records->isOpen())
                 m_records->refresh();
-            else if (event->type() == QEvent::Close)
-                m_records->storePendingEdits();
+            else if (auto *editable = qobject_cast<database::EditableRecordSet *>(m_records);
+                     editable && event->type() == QEvent::Close)
+                editable->storePendingEdits();
         }
         return QObject::eventFilter(watched, event);
     }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "database/EditableRecordSet.h"
 #include "database/EditedText.h"
-#include "database/RecordSet.h"
 
 #include <QList>
 #include <QObject>
@@ -16,9 +16,9 @@ class QWidget;
 namespace zorvatel::widgets {
 
 // Text boxes bound to columns of a record set: they show the current row,
-// and hand each edit of a box to the record set as the user makes it: the
-// stored value with only the changed part replaced, character for
-// character.
+// and, where the record set is an editable one, hand each edit of a box to
+// it as the user makes it: the stored value with only the changed part
+// replaced, character for character.
 class BoundBoxes : public QObject
 {
     Q_OBJECT
@@ -53,6 +53,7 @@ private:
     void showCurrentRow();
 
     QPointer<database::RecordSet> m_records;
+    QPointer<database::EditableRecordSet> m_editable; // the same, where it writes
     QList<Box> m_boxes;
     bool m_showing = false;
 };

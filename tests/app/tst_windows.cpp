@@ -122,9 +122,9 @@ void TestWindows::notesOpenOnceOwnedAndStoreWhenTheOwnerCloses()
     QVERIFY(switchEnded());
     QVERIFY(!m_shell->windows().isOpen(kindNamed(QStringLiteral("frmPoznamky"))));
     zorvatel::database::RecordSet stored;
-    stored.setDatabaseName(path);
-    stored.setReadOnly(true);
-    stored.setRecordSource(QStringLiteral("Select NAZEV FROM POZNAMKY"));
+    stored.settings().databaseName = path;
+    stored.settings().readOnly = true;
+    stored.settings().recordSource = QStringLiteral("Select NAZEV FROM POZNAMKY");
     QVERIFY(stored.refresh());
     QCOMPARE(stored.field(QStringLiteral("NAZEV")), QStringLiteral("Porada v pondělí"));
 }

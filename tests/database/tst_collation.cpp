@@ -76,9 +76,9 @@ void TestCollation::orderedQueryFollowsCzechOrder()
     QVERIFY(!path.isEmpty());
 
     zorvatel::database::RecordSet source;
-    source.setDatabaseName(path);
-    source.setReadOnly(true);
-    source.setRecordSource(QStringLiteral("Select * FROM PSC ORDER BY Obec"));
+    source.settings().databaseName = path;
+    source.settings().readOnly = true;
+    source.settings().recordSource = QStringLiteral("Select * FROM PSC ORDER BY Obec");
     QVERIFY2(source.refresh(), qPrintable(source.lastError()));
     QStringList got;
     for (int row = 0; row < source.recordCount(); ++row)

@@ -1,7 +1,7 @@
 #include "StoreFixtures.h"
 
+#include "database/EditableRecordSet.h"
 #include "database/EditedText.h"
-#include "database/RecordSet.h"
 #include "database/RecordTable.h"
 #include "notesdata/FileNotesStore.h"
 
@@ -18,6 +18,7 @@
 
 #include <memory>
 
+using zorvatel::database::EditableRecordSet;
 using zorvatel::database::RecordSet;
 
 namespace {
@@ -27,7 +28,7 @@ namespace {
 class PlainEditor final
 {
 public:
-    explicit PlainEditor(RecordSet &records)
+    explicit PlainEditor(EditableRecordSet &records)
         : m_records(records)
     {
         m_shown = QObject::connect(&records, &RecordSet::currentRowChanged, &records, [this] { show(); });
@@ -54,16 +55,16 @@ public:
     QString text;
 
 private:
-    RecordSet &m_records;
+    EditableRecordSet &m_records;
     QMetaObject::Connection m_shown;
 };
 
 QStringList namesInFile(const QString &path)
 {
     RecordSet reader;
-    reader.setDatabaseName(path);
-    reader.setReadOnly(true);
-    reader.setRecordSource(QStringLiteral("Select NAZEV FROM POZNAMKY ORDER BY ID"));
+    reader.settings().databaseName = path;
+    reader.settings().readOnly = true;
+    reader.settings().recordSource = QStringLiteral("Select NAZEV FROM POZNAMKY ORDER BY ID");
     reader.refresh();
     QStringList names;
     for (int row = 0; row < reader.recordCount(); ++row)
@@ -76,10 +77,10 @@ const QString orderedBanks = QStringLiteral("Select * FROM BANKY ORDER BY Název
 // A read-only record set over the three banks, as a directory window has.
 void setUpBanks(RecordSet &source, const QString &path, const QString &query = orderedBanks)
 {
-    source.setDatabaseName(path);
-    source.setRecordSource(query);
-    source.setReadOnly(true);
-    source.setExclusive(false);
+    source.settings().databaseName = path;
+    source.settings().recordSource = query;
+    source.settings().readOnly = true;
+    source.settings().exclusive = false;
 }
 
 } // namespace
@@ -118,7 +119,7 @@ private Q_SLOTS:
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_path;
-    std::unique_ptr<RecordSet> m_notes;
+    std::unique_ptr<EditableRecordSet> m_notes;
 };
 
 // Two notes, "a" and "b", and a writable record set over them.
@@ -129,13 +130,13 @@ void TestRecordSet::init()
         m_dir->path(),
         {{QStringLiteral("a"), QStringLiteral("první")}, {QStringLiteral("b"), QStringLiteral("druhá")}});
     QVERIFY(!m_path.isEmpty());
-    m_notes = std::make_unique<RecordSet>();
-    m_notes->setRowStore(std::make_shared<zorvatel::notesdata::FileNotesStore>(m_path));
+    m_notes = std::make_unique<EditableRecordSet>();
+    m_notes->settings().rowStore = std::make_shared<zorvatel::notesdata::FileNotesStore>(m_path);
 }
 
 void TestRecordSet::editsAreStoredWhenARowIsLeft()
 {
-    RecordSet &notes = *m_notes;
+    EditableRecordSet &notes = *m_notes;
     PlainEditor editor(notes);
     QVERIFY(notes.refresh());
     QCOMPARE(editor.name, QStringLiteral("a"));
@@ -157,7 +158,7 @@ void TestRecordSet::editsAreStoredWhenARowIsLeft()
 // file as it was, byte for byte.
 void TestRecordSet::editsPutBackOrDroppedWriteNothing()
 {
-    RecordSet &notes = *m_notes;
+    EditableRecordSet &notes = *m_notes;
     PlainEditor editor(notes);
     QVERIFY(notes.refresh());
     const auto fileNow = [this] {
@@ -191,9 +192,9 @@ void TestRecordSet::rowsReadInTheBackground()
     QVERIFY(!path.isEmpty());
 
     const auto open = [&path] {
-        auto notes = std::make_unique<RecordSet>();
-        notes->setRowStore(std::make_shared<zorvatel::notesdata::FileNotesStore>(path));
-        notes->setRowsInBackground(true);
+        auto notes = std::make_unique<EditableRecordSet>();
+        notes->settings().rowStore = std::make_shared<zorvatel::notesdata::FileNotesStore>(path);
+        notes->settings().rowsInBackground = true;
         return notes;
     };
 
@@ -254,10 +255,10 @@ void TestRecordSet::rowsReadInTheBackground()
             QThreadPool::globalInstance()->waitForDone();
         });
         RecordSet counted;
-        counted.setDatabaseName(path);
-        counted.setRecordSource(QStringLiteral("WITH RECURSIVE n(ID) AS (SELECT 1 UNION ALL SELECT ID + 1 FROM n "
-                                               "WHERE ID < 1000000) SELECT ID FROM n"));
-        counted.setRowsInBackground(true);
+        counted.settings().databaseName = path;
+        counted.settings().recordSource = QStringLiteral(
+            "WITH RECURSIVE n(ID) AS (SELECT 1 UNION ALL SELECT ID + 1 FROM n WHERE ID < 1000000) SELECT ID FROM n");
+        counted.settings().rowsInBackground = true;
         QVERIFY(counted.refresh());
         // Still being read: nothing waits to hand the rest over yet.
         QCoreApplication::processEvents();
@@ -282,9 +283,9 @@ void TestRecordSet::aBackgroundReadThatFails()
     QFETCH(bool, missingFile);
     QFETCH(int, failure);
     RecordSet notes;
-    notes.setDatabaseName(missingFile ? m_dir->filePath(QStringLiteral("nic.mdb")) : m_path);
-    notes.setRecordSource(source);
-    notes.setRowsInBackground(true);
+    notes.settings().databaseName = missingFile ? m_dir->filePath(QStringLiteral("nic.mdb")) : m_path;
+    notes.settings().recordSource = source;
+    notes.settings().rowsInBackground = true;
     QVERIFY(!notes.refresh());
     QCOMPARE(int(notes.lastFailure()), failure);
     QVERIFY(!notes.hasCurrentRow());
@@ -324,7 +325,7 @@ void TestRecordSet::aRowChangedElsewhereIsNotOverwritten()
         zorvatel::testing::runSql(m_path, {QStringLiteral("UPDATE POZNAMKY SET TEXT = %1 WHERE ID = 1").arg(stored)}));
     PlainEditor editor(*m_notes);
     QVERIFY(m_notes->refresh());
-    QSignalSpy kept(m_notes.get(), &RecordSet::editKeptAsNewRow);
+    QSignalSpy kept(m_notes.get(), &EditableRecordSet::editKeptAsNewRow);
     if (!elsewhere.isEmpty())
         QVERIFY(zorvatel::testing::runSql(
             m_path, {QStringLiteral("UPDATE POZNAMKY SET TEXT = %1 WHERE ID = 1").arg(elsewhere)}));
@@ -332,9 +333,9 @@ void TestRecordSet::aRowChangedElsewhereIsNotOverwritten()
     QVERIFY(m_notes->storePendingEdits());
     QStringList rows;
     RecordSet reader;
-    reader.setDatabaseName(m_path);
-    reader.setReadOnly(true);
-    reader.setRecordSource(QStringLiteral("Select NAZEV, TEXT FROM POZNAMKY ORDER BY ID"));
+    reader.settings().databaseName = m_path;
+    reader.settings().readOnly = true;
+    reader.settings().recordSource = QStringLiteral("Select NAZEV, TEXT FROM POZNAMKY ORDER BY ID");
     reader.refresh();
     for (int row = 0; row < reader.recordCount(); ++row)
         rows << reader.rows()->text(row, 0) + QLatin1Char(':') + reader.rows()->text(row, 1);
@@ -360,7 +361,7 @@ void TestRecordSet::anEditThatDoesNotCommitStaysAnEdit()
     QCOMPARE(sqlite3_step(reading), SQLITE_ROW); // a read in the middle: the file is shared-locked
 
     editor.setText(QStringLiteral("upraveno"));
-    QSignalSpy failed(m_notes.get(), &RecordSet::storeFailed);
+    QSignalSpy failed(m_notes.get(), &EditableRecordSet::storeFailed);
     QVERIFY(!m_notes->storePendingEdits());
     QCOMPARE(failed.size(), 1);
     QCOMPARE(m_notes->field(QStringLiteral("TEXT")), QStringLiteral("první"));
@@ -369,9 +370,9 @@ void TestRecordSet::anEditThatDoesNotCommitStaysAnEdit()
 
     QVERIFY(m_notes->storePendingEdits());
     RecordSet check;
-    check.setDatabaseName(m_path);
-    check.setReadOnly(true);
-    check.setRecordSource(QStringLiteral("Select TEXT FROM POZNAMKY WHERE ID = 1"));
+    check.settings().databaseName = m_path;
+    check.settings().readOnly = true;
+    check.settings().recordSource = QStringLiteral("Select TEXT FROM POZNAMKY WHERE ID = 1");
     QVERIFY(check.refresh());
     QCOMPARE(check.field(QStringLiteral("TEXT")), QStringLiteral("upraveno"));
 }
@@ -414,12 +415,12 @@ void TestRecordSet::refreshRunsTheNewRecordSource()
     setUpBanks(source, zorvatel::testing::makeBanksFile(dir.path()));
     QVERIFY(source.refresh());
 
-    source.setRecordSource(QStringLiteral("Select * FROM BANKY WHERE ID = 17"));
+    source.settings().recordSource = QStringLiteral("Select * FROM BANKY WHERE ID = 17");
     QVERIFY(source.refresh());
     QCOMPARE(source.recordCount(), 1);
     QCOMPARE(source.field(QStringLiteral("Názevbanky")), QStringLiteral("Citibank Europe plc"));
 
-    source.setRecordSource(QStringLiteral("Select * FROM BANKY WHERE ID = 4"));
+    source.settings().recordSource = QStringLiteral("Select * FROM BANKY WHERE ID = 4");
     QVERIFY(source.refresh());
     QVERIFY(source.bof() && source.eof());
     QCOMPARE(source.field(QStringLiteral("Názevbanky")), QString());
@@ -514,7 +515,7 @@ void TestRecordSet::failuresLeaveAnEmptySource()
 
 void TestRecordSet::addsANewRowOnlyWhenSomethingWasPut()
 {
-    RecordSet &notes = *m_notes;
+    EditableRecordSet &notes = *m_notes;
     PlainEditor editor(notes);
     QVERIFY(notes.refresh());
 
@@ -537,7 +538,7 @@ void TestRecordSet::deleteLeavesTheSourceOnTheDeletedRow()
 {
     QVERIFY(zorvatel::testing::runSql(m_path,
                                       {QStringLiteral("INSERT INTO POZNAMKY (NAZEV, TEXT) VALUES ('c', 'třetí')")}));
-    RecordSet &notes = *m_notes;
+    EditableRecordSet &notes = *m_notes;
     PlainEditor editor(notes);
     QVERIFY(notes.refresh());
     notes.moveNext();
@@ -559,7 +560,7 @@ void TestRecordSet::deleteLeavesTheSourceOnTheDeletedRow()
 
 void TestRecordSet::findsByKeyAndReturnsToTheRowItLeft()
 {
-    RecordSet &notes = *m_notes;
+    EditableRecordSet &notes = *m_notes;
     PlainEditor editor(notes);
     QVERIFY(notes.refresh());
     const qint64 mark = notes.currentKey();
@@ -579,9 +580,9 @@ void TestRecordSet::findsByKeyAndReturnsToTheRowItLeft()
 
 void TestRecordSet::readOnlySourceNeverWrites()
 {
-    RecordSet &notes = *m_notes;
+    EditableRecordSet &notes = *m_notes;
     PlainEditor editor(notes);
-    notes.setReadOnly(true);
+    notes.settings().readOnly = true;
     QVERIFY(notes.refresh());
     editor.setName(QStringLiteral("jen na obrazovce"));
     notes.moveNext();

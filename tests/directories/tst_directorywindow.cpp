@@ -147,10 +147,10 @@ void TestDirectoryWindow::loadsItsDirectory()
     QCOMPARE(m_services->helpFile.path(), m_dir.path() + QStringLiteral("/ZORVATEL.hlp"));
 
     for (RecordSet *source : {window.listSource(), window.detailSource(), window.gridSource()}) {
-        QCOMPARE(source->databaseName(), m_dir.path() + QStringLiteral("/Zorvatel.mdb"));
-        QCOMPARE(source->recordSource(), d.orderedQuery);
-        QVERIFY(source->readOnly());
-        QVERIFY(!source->exclusive());
+        QCOMPARE(source->settings().databaseName, m_dir.path() + QStringLiteral("/Zorvatel.mdb"));
+        QCOMPARE(source->settings().recordSource, d.orderedQuery);
+        QVERIFY(source->settings().readOnly);
+        QVERIFY(!source->settings().exclusive);
         QVERIFY2(source->isOpen() && source->lastError().isEmpty(), qPrintable(source->lastError()));
     }
 
@@ -363,7 +363,7 @@ void TestDirectoryWindow::typingMovesTheListButNotTheDetail()
         window.searchList()->list()->model()->index(row, 0).data().toString().startsWith(QStringLiteral("Olomouc")));
     QCOMPARE(window.searchList()->editor()->palette().color(QPalette::Text), window.palette().color(QPalette::Text));
     QCOMPARE(zorvatel::testing::boxNamed(&window, QStringLiteral("txtNazev"))->text(), firstName);
-    QCOMPARE(window.detailSource()->recordSource(), window.directory().orderedQuery);
+    QCOMPARE(window.detailSource()->settings().recordSource, window.directory().orderedQuery);
 
     // Nothing begins with this: the list stays and the text turns red.
     QTest::keyClicks(window.searchList()->editor(), QStringLiteral("qq"));
@@ -406,8 +406,8 @@ void TestDirectoryWindow::choosingShowsTheRowByItsKey()
     QCOMPARE(zorvatel::testing::boxNamed(&window, QStringLiteral("Text2"))->text(), QStringLiteral("2010"));
     QCOMPARE(combo->text(), QStringLiteral("Fio banka, a.s."));
     // The list and the grid are left as they were.
-    QCOMPARE(window.listSource()->recordSource(), window.directory().orderedQuery);
-    QCOMPARE(window.gridSource()->recordSource(), window.directory().orderedQuery);
+    QCOMPARE(window.listSource()->settings().recordSource, window.directory().orderedQuery);
+    QCOMPARE(window.gridSource()->settings().recordSource, window.directory().orderedQuery);
     QCOMPARE(combo->list()->model()->rowCount(), listRows);
     QCOMPARE(window.grid()->gridModel()->rowCount(), listRows);
 
@@ -426,7 +426,7 @@ void TestDirectoryWindow::choiceWithoutAKeyChangesNothing()
     // No row is current until the user picks one: there is no bound key.
     QCOMPARE(window.searchList()->boundKey(), 0);
     window.chooseRow();
-    QCOMPARE(window.detailSource()->recordSource(), window.directory().orderedQuery);
+    QCOMPARE(window.detailSource()->settings().recordSource, window.directory().orderedQuery);
     QCOMPARE(zorvatel::testing::boxNamed(&window, QStringLiteral("txtNazev"))->text(), first);
     QVERIFY(m_services->messageBoxes.shown.isEmpty());
 }

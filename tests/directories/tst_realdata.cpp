@@ -31,7 +31,7 @@ namespace {
 // A record of a table by a column's value, as "column=value" pairs.
 QMap<QString, QString> record(RecordSet &source, const QString &table, const QString &column, const QString &value)
 {
-    source.setRecordSource(QStringLiteral("Select * FROM %1").arg(table));
+    source.settings().recordSource = QStringLiteral("Select * FROM %1").arg(table);
     source.refresh();
     const RecordTable &rows = *source.rows();
     const int c = rows.columnIndex(column);
@@ -49,7 +49,7 @@ QMap<QString, QString> record(RecordSet &source, const QString &table, const QSt
 
 QStringList listed(RecordSet &source, const Directory &d)
 {
-    source.setRecordSource(d.orderedQuery);
+    source.settings().recordSource = d.orderedQuery;
     source.refresh();
     QStringList names;
     const int c = source.rows()->columnIndex(d.listColumn);
@@ -197,8 +197,8 @@ void TestRealData::spotRecords()
     QFETCH(QString, value);
     QFETCH(QStringList, fields);
     RecordSet source;
-    source.setDatabaseName(m_database);
-    source.setReadOnly(true);
+    source.settings().databaseName = m_database;
+    source.settings().readOnly = true;
     const QMap<QString, QString> found = record(source, table, column, value);
     QStringList got;
     for (auto it = found.cbegin(); it != found.cend(); ++it)
@@ -226,8 +226,8 @@ void TestRealData::namesComeInCzechOrder()
     QFETCH(QString, before);
     QFETCH(QString, after);
     RecordSet source;
-    source.setDatabaseName(m_database);
-    source.setReadOnly(true);
+    source.settings().databaseName = m_database;
+    source.settings().readOnly = true;
     const QStringList names = listed(source, directory(DirectoryId::Psc));
     QVERIFY(names.size() > 15000);
     const auto initial = [](const QString &name) {
@@ -254,9 +254,9 @@ void TestRealData::idsStayAcrossBuilds()
         int i = 0;
         for (const QString &path : {m_database, second}) {
             RecordSet source;
-            source.setDatabaseName(path);
-            source.setReadOnly(true);
-            source.setRecordSource(QStringLiteral("Select * FROM %1 ORDER BY ID").arg(d.table));
+            source.settings().databaseName = path;
+            source.settings().readOnly = true;
+            source.settings().recordSource = QStringLiteral("Select * FROM %1 ORDER BY ID").arg(d.table);
             QVERIFY(source.refresh());
             const RecordTable &rows = *source.rows();
             for (int r = 0; r < rows.rowCount(); ++r) {
@@ -274,13 +274,13 @@ void TestRealData::idsStayAcrossBuilds()
 void TestRealData::theDataCarriesItsDate()
 {
     RecordSet source;
-    source.setDatabaseName(m_database);
-    source.setReadOnly(true);
-    source.setRecordSource(QStringLiteral("Select HODNOTA FROM ZORVATEL_INFO WHERE KLIC = 'datum_dat'"));
+    source.settings().databaseName = m_database;
+    source.settings().readOnly = true;
+    source.settings().recordSource = QStringLiteral("Select HODNOTA FROM ZORVATEL_INFO WHERE KLIC = 'datum_dat'");
     QVERIFY(source.refresh());
     // As old as the oldest source: Česká pošta's list of postal codes.
     QCOMPARE(source.field(QStringLiteral("HODNOTA")), QStringLiteral("2025-05-12"));
-    source.setRecordSource(QStringLiteral("Select KLIC, HODNOTA FROM ZORVATEL_INFO ORDER BY KLIC"));
+    source.settings().recordSource = QStringLiteral("Select KLIC, HODNOTA FROM ZORVATEL_INFO ORDER BY KLIC");
     QVERIFY(source.refresh());
     QStringList facts;
     for (int row = 0; row < source.recordCount(); ++row)
@@ -333,9 +333,9 @@ void TestRealData::sameNamedPlacesComeByPostalCode()
                                       {QStringLiteral("INSERT INTO PSC (Obec, \"PSČ\", UTO, Okres, \"Pošta\", ID)"
                                                       " VALUES ('Praha', '099 99', '', 'Praha', 'Praha', 999999)")}));
     RecordSet source;
-    source.setDatabaseName(copy);
-    source.setReadOnly(true);
-    source.setRecordSource(directory(DirectoryId::Psc).orderedQuery);
+    source.settings().databaseName = copy;
+    source.settings().readOnly = true;
+    source.settings().recordSource = directory(DirectoryId::Psc).orderedQuery;
     QVERIFY(source.refresh());
     const RecordTable &rows = *source.rows();
     const int name = rows.columnIndex(QStringLiteral("Obec"));
@@ -371,9 +371,9 @@ void TestRealData::earlierRecordsKeepTheirIds()
     QFETCH(QString, psc);
     QFETCH(QString, key);
     RecordSet source;
-    source.setDatabaseName(m_database);
-    source.setReadOnly(true);
-    source.setRecordSource(QStringLiteral("Select * FROM PSC WHERE ID = ") + key);
+    source.settings().databaseName = m_database;
+    source.settings().readOnly = true;
+    source.settings().recordSource = QStringLiteral("Select * FROM PSC WHERE ID = ") + key;
     QVERIFY(source.refresh());
     QCOMPARE(source.field(QStringLiteral("Obec")), obec);
     QCOMPARE(source.field(QStringLiteral("PSČ")), psc);
@@ -399,8 +399,8 @@ void TestRealData::fiveBanksHaveTheirNewContacts()
     QFETCH(QString, column);
     QFETCH(QString, value);
     RecordSet source;
-    source.setDatabaseName(m_database);
-    source.setReadOnly(true);
+    source.settings().databaseName = m_database;
+    source.settings().readOnly = true;
     QCOMPARE(record(source, QStringLiteral("BANKY"), QStringLiteral("SKP"), code).value(column), value);
 }
 

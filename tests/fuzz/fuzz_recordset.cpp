@@ -4,8 +4,9 @@
 #include "FuzzSupport.h"
 
 #include "database/Database.h"
-#include "database/RecordSet.h"
+#include "database/EditableRecordSet.h"
 #include "database/RecordTable.h"
+#include "notesdata/FileNotesStore.h"
 
 #include <sqlite3.h>
 
@@ -26,9 +27,9 @@ void readAsDirectory(const QString &path)
         db->query(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view')"), &error);
     for (int row = 0; tables && row < tables->rowCount() && row < 8; ++row) {
         database::RecordSet source;
-        source.setDatabaseName(path);
-        source.setReadOnly(true);
-        source.setRecordSource(tables->text(row, 0));
+        source.settings().databaseName = path;
+        source.settings().readOnly = true;
+        source.settings().recordSource = tables->text(row, 0);
         source.refresh();
         FUZZ_CHECK(source.isOpen());
         if (source.recordCount() > 0) {
@@ -43,11 +44,10 @@ void readAsDirectory(const QString &path)
 
 void editAsNotes(const QString &path)
 {
-    database::RecordSet notes;
-    notes.setDatabaseName(path);
-    notes.setReadOnly(false);
-    notes.setRecordSource(QStringLiteral("POZNAMKY"));
-    notes.setRowsInBackground(true);
+    // Through the notes store, as the notes window writes.
+    database::EditableRecordSet notes;
+    notes.settings().rowStore = std::make_shared<notesdata::FileNotesStore>(path);
+    notes.settings().rowsInBackground = true;
     notes.refresh();
     if (notes.rows()->columnCount() == 0)
         return;

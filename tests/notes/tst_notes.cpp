@@ -2,7 +2,7 @@
 #include "TestSupport.h"
 
 #include "database/Database.h"
-#include "database/RecordSet.h"
+#include "database/EditableRecordSet.h"
 #include "database/RecordTable.h"
 #include "notes/NotePrintout.h"
 #include "notes/NotesWindow.h"

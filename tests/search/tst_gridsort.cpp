@@ -39,9 +39,9 @@ void TestGridSort::initTestCase()
 {
     const QString path = m_dir.filePath(QStringLiteral("grid.mdb"));
     QVERIFY(zorvatel::testing::makeSortingFixture(path));
-    m_source.setDatabaseName(path);
-    m_source.setReadOnly(true);
-    m_source.setRecordSource(QStringLiteral("Select * FROM T ORDER BY ID"));
+    m_source.settings().databaseName = path;
+    m_source.settings().readOnly = true;
+    m_source.settings().recordSource = QStringLiteral("Select * FROM T ORDER BY ID");
     QVERIFY(m_source.refresh());
 }
 

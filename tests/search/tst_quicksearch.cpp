@@ -39,9 +39,9 @@ void TestQuickSearch::initTestCase()
         QStringLiteral("Bechyně"),      QStringLiteral("Abertamy"),       QStringLiteral("Brno")};
     const QString path = zorvatel::testing::makePlacesFile(m_dir.filePath(QStringLiteral("Zorvatel.mdb")), names);
     QVERIFY(!path.isEmpty());
-    m_source.setDatabaseName(path);
-    m_source.setReadOnly(true);
-    m_source.setRecordSource(QStringLiteral("Select * FROM PSC ORDER BY Obec"));
+    m_source.settings().databaseName = path;
+    m_source.settings().readOnly = true;
+    m_source.settings().recordSource = QStringLiteral("Select * FROM PSC ORDER BY Obec");
     QVERIFY(m_source.refresh());
 }
 

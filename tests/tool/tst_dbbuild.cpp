@@ -141,8 +141,8 @@ void TestDbBuild::notesDatabaseIsNeverReplaced()
     QVERIFY(ensureNotesDatabase(notes, &error));
     QCOMPARE(QFileInfo(notes).size(), size);
     zorvatel::database::RecordSet source;
-    source.setDatabaseName(notes);
-    source.setRecordSource(QStringLiteral("POZNAMKY"));
+    source.settings().databaseName = notes;
+    source.settings().recordSource = QStringLiteral("POZNAMKY");
     QVERIFY(source.refresh());
     QCOMPARE(source.recordCount(), 1);
     QCOMPARE(source.field(QStringLiteral("NAZEV")), QStringLiteral("a"));

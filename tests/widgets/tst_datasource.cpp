@@ -1,6 +1,6 @@
 #include "StoreFixtures.h"
 
-#include "database/RecordSet.h"
+#include "database/EditableRecordSet.h"
 #include "database/RecordTable.h"
 #include "notesdata/FileNotesStore.h"
 #include "widgets/BoundBoxes.h"
@@ -28,10 +28,10 @@ QString makeBanks(const QTemporaryDir &dir)
 
 void setUp(RecordSet &source, const QString &path, const QString &query = orderedBanks)
 {
-    source.setDatabaseName(path);
-    source.setRecordSource(query);
-    source.setReadOnly(true);
-    source.setExclusive(false);
+    source.settings().databaseName = path;
+    source.settings().recordSource = query;
+    source.settings().readOnly = true;
+    source.settings().exclusive = false;
 }
 
 } // namespace
@@ -137,7 +137,7 @@ void TestDataSource::modelsPassTheModelTester()
     QCOMPARE(grid.data(grid.index(1, 1)).toString(), QStringLiteral("2600"));
     QVERIFY(!(grid.flags(grid.index(0, 0)) & Qt::ItemIsEditable));
 
-    source.setRecordSource(QStringLiteral("Select * FROM BANKY WHERE ID = 9"));
+    source.settings().recordSource = QStringLiteral("Select * FROM BANKY WHERE ID = 9");
     QVERIFY(source.refresh());
     QCOMPARE(list.rowCount(), 1);
     QCOMPARE(grid.rowCount(), 1);
@@ -160,12 +160,12 @@ struct NotesSource
     {
         if (form)
             zorvatel::widgets::openWithWindow(&source, form);
-        source.setRowStore(std::make_shared<zorvatel::notesdata::FileNotesStore>(path));
-        source.setReadOnly(false);
+        source.settings().rowStore = std::make_shared<zorvatel::notesdata::FileNotesStore>(path);
+        source.settings().readOnly = false;
         boxes.bind(&name, QStringLiteral("NAZEV"));
         boxes.bind(&text, QStringLiteral("TEXT"));
     }
-    RecordSet source;
+    zorvatel::database::EditableRecordSet source;
     QLineEdit name;
     QPlainTextEdit text;
     BoundBoxes boxes{&source};
@@ -258,9 +258,9 @@ void TestDataSource::gridModelShowsSortedRows()
     const QString path = dir.filePath(QStringLiteral("grid.mdb"));
     QVERIFY(zorvatel::testing::makeSortingFixture(path));
     RecordSet m_source;
-    m_source.setDatabaseName(path);
-    m_source.setReadOnly(true);
-    m_source.setRecordSource(QStringLiteral("Select * FROM T ORDER BY ID"));
+    m_source.settings().databaseName = path;
+    m_source.settings().readOnly = true;
+    m_source.settings().recordSource = QStringLiteral("Select * FROM T ORDER BY ID");
     QVERIFY(m_source.refresh());
 
     zorvatel::widgets::DataGridModel model;

@@ -1,15 +1,86 @@
-#include "database/RecordSet.h"
+#include "database/EditableRecordSet.h"
 
 #include "database/RecordTable.h"
 
 #include <algorithm>
 
-// The record set's writing through its row store: edits stored when the row
-// is left, new rows, deletions.
-
 namespace zorvatel::database {
 
-QList<FieldValue> RecordSet::storableValues() const
+bool EditableRecordSet::changedSinceRead() const
+{
+    if (!m_opened || !writable() || m_adding || m_onDeleted || readingRest())
+        return false;
+    qint64 version = -1;
+    return m_settings.rowStore->changeCount(&version) && version != readVersion();
+}
+
+bool EditableRecordSet::followOtherWriters()
+{
+    if (!changedSinceRead() || !editedValues().isEmpty())
+        return false;
+    const qint64 key = currentKey();
+    const int position = m_position;
+    run();
+    const int row = rowOfKey(key);
+    standAfterRun(row >= 0 ? row : qMin(position, m_rows->rowCount() - 1), false);
+    return true;
+}
+
+void EditableRecordSet::catchUp()
+{
+    if (!changedSinceRead())
+        return;
+    // Nothing is edited here: the edits were stored before.
+    const qint64 key = currentKey();
+    if (!run())
+        return;
+    const int row = rowOfKey(key);
+    if (row >= 0) {
+        m_position = row;
+        Q_EMIT refreshed();
+        return;
+    }
+    // The row is gone: the next row is the one that took its place.
+    m_onDeleted = m_position >= 0;
+    m_position = qMin(m_position, m_rows->rowCount());
+    showCurrentRow();
+    Q_EMIT refreshed();
+}
+
+void EditableRecordSet::addNew()
+{
+    if (!storePendingEdits())
+        return;
+    m_adding = true;
+    m_onDeleted = false;
+    showCurrentRow();
+}
+
+void EditableRecordSet::cancelNew()
+{
+    if (m_adding)
+        setPosition(m_position);
+}
+
+void EditableRecordSet::discardEdits()
+{
+    if (m_adding)
+        cancelNew();
+    else
+        showCurrentRow(); // as stored
+}
+
+void EditableRecordSet::editField(const QString &column, const QByteArray &value)
+{
+    const auto same = [&column](const FieldValue &edit) { return edit.column == column; };
+    const auto edit = std::find_if(m_edits.begin(), m_edits.end(), same);
+    if (edit != m_edits.end())
+        edit->value = value;
+    else
+        m_edits.append({column, value});
+}
+
+QList<FieldValue> EditableRecordSet::storableValues() const
 {
     // The row as read, each edited column as edited.
     QList<FieldValue> storable = rowAsRead();
@@ -22,7 +93,7 @@ QList<FieldValue> RecordSet::storableValues() const
     return storable;
 }
 
-QList<FieldValue> RecordSet::editedValues() const
+QList<FieldValue> EditableRecordSet::editedValues() const
 {
     // The edits that differ from the row: on a new row, whatever is not
     // empty.
@@ -36,7 +107,7 @@ QList<FieldValue> RecordSet::editedValues() const
     return edited;
 }
 
-QList<FieldValue> RecordSet::rowAsRead() const
+QList<FieldValue> EditableRecordSet::rowAsRead() const
 {
     QList<FieldValue> row;
     for (int c = 0; c < m_rows->columnCount(); ++c) {
@@ -49,14 +120,14 @@ QList<FieldValue> RecordSet::rowAsRead() const
     return row;
 }
 
-void RecordSet::writeFailed()
+void EditableRecordSet::writeFailed()
 {
-    m_error = m_store->writeError();
+    m_error = m_settings.rowStore->writeError();
     m_errorCode = 0;
-    m_failure = m_store->writeFailure();
+    m_failure = m_settings.rowStore->writeFailure();
 }
 
-bool RecordSet::storePendingEdits()
+bool EditableRecordSet::storePendingEdits()
 {
     // Whatever leaves the row comes here first, and needs all the rows.
     readAllRows();
@@ -72,8 +143,8 @@ bool RecordSet::storePendingEdits()
 
     const qint64 shownKey = m_adding ? 0 : keyOf(m_position);
     const QList<FieldValue> values = m_adding ? edited : storableValues();
-    const RowStore::Written written =
-        m_adding ? m_store->storeNew(values) : m_store->storeEdit(shownKey, values, rowAsRead());
+    const RowStore::Written written = m_adding ? m_settings.rowStore->storeNew(values)
+                                               : m_settings.rowStore->storeEdit(shownKey, values, rowAsRead());
     if (written.outcome == RowStore::Written::Failed) {
         writeFailed();
         Q_EMIT storeFailed();
@@ -83,7 +154,8 @@ bool RecordSet::storePendingEdits()
     return true;
 }
 
-void RecordSet::standOnWritten(const RowStore::Written &written, qint64 shownKey, const QList<FieldValue> &values)
+void EditableRecordSet::standOnWritten(const RowStore::Written &written, qint64 shownKey,
+                                       const QList<FieldValue> &values)
 {
     m_adding = false;
     m_edits.clear();
@@ -115,7 +187,7 @@ void RecordSet::standOnWritten(const RowStore::Written &written, qint64 shownKey
     }
 }
 
-bool RecordSet::patchRow(int row, const QList<FieldValue> &values, qint64 key)
+bool EditableRecordSet::patchRow(int row, const QList<FieldValue> &values, qint64 key)
 {
     QList<QByteArray> cells;
     for (int c = 0; c < m_rows->columnCount(); ++c) {
@@ -138,7 +210,7 @@ bool RecordSet::patchRow(int row, const QList<FieldValue> &values, qint64 key)
     return true;
 }
 
-bool RecordSet::deleteCurrent()
+bool EditableRecordSet::deleteCurrent()
 {
     if (!storePendingEdits())
         return false;
@@ -146,7 +218,7 @@ bool RecordSet::deleteCurrent()
         m_error = QStringLiteral("no row to delete");
         return false;
     }
-    if (!m_store->removeRowAnyway(keyOf(m_position))) {
+    if (!m_settings.rowStore->removeRowAnyway(keyOf(m_position))) {
         writeFailed();
         return false;
     }
@@ -154,7 +226,7 @@ bool RecordSet::deleteCurrent()
     return true;
 }
 
-RecordSet::DeleteOutcome RecordSet::deleteCurrentIfUnchanged()
+EditableRecordSet::DeleteOutcome EditableRecordSet::deleteCurrentIfUnchanged()
 {
     if (!storePendingEdits())
         return DeleteOutcome::Failed;
@@ -162,7 +234,7 @@ RecordSet::DeleteOutcome RecordSet::deleteCurrentIfUnchanged()
         m_error = QStringLiteral("no row to delete");
         return DeleteOutcome::Failed;
     }
-    switch (m_store->removeRow(keyOf(m_position), rowAsRead())) {
+    switch (m_settings.rowStore->removeRow(keyOf(m_position), rowAsRead())) {
     case RowStore::Removal::Removed:
         forgetDeletedRow();
         return DeleteOutcome::Deleted;
@@ -175,7 +247,7 @@ RecordSet::DeleteOutcome RecordSet::deleteCurrentIfUnchanged()
     return DeleteOutcome::Failed;
 }
 
-void RecordSet::forgetDeletedRow()
+void EditableRecordSet::forgetDeletedRow()
 {
     // The row leaves the rows in memory as it left the store.
     const int row = m_position;
