@@ -3,6 +3,7 @@
 // itself under a Wayland compositor (weston, headless), through XWayland.
 // The X tools xprop and xwininfo read what the display shows.
 
+#include "PrivateDisplay.h"
 #include "ShellFixture.h"
 #include "StoreFixtures.h"
 #include "WindowNames.h"
@@ -15,12 +16,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
-#include <QWindow>
 
 #include <csignal>
 
@@ -28,54 +26,19 @@
 #include <unistd.h>
 
 using zorvatel::app::WindowKind;
+using zorvatel::testing::displayOutput;
 using zorvatel::testing::kindNamed;
+using zorvatel::testing::waitFor;
 
 namespace {
 
 QString ourDisplay;
 
-// A display number with no server on it, nor one going away (which may
-// still hold the display's abstract socket when its files are gone).
-QString freeDisplay(int from)
-{
-    QFile sockets(QStringLiteral("/proc/net/unix"));
-    const QByteArray bound = sockets.open(QIODevice::ReadOnly) ? sockets.readAll() : QByteArray();
-    for (int n = from; n < from + 400; ++n) {
-        const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
-        if (!QFile::exists(socket) && !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))
-            && !bound.contains((socket + QLatin1Char('\n')).toLatin1()))
-            return QStringLiteral(":%1").arg(n);
-    }
-    return {};
-}
-
-bool waitFor(const std::function<bool()> &done, int ms)
-{
-    for (int waited = 0; waited < ms; waited += 20) {
-        if (done())
-            return true;
-        QThread::msleep(20);
-    }
-    return done();
-}
-
-QString output(const QString &program, const QStringList &arguments, const QString &display)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), display);
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    if (!process.waitForFinished(10000))
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 // The window manager's stacking order of its clients, bottom first.
 QList<WId> stackingOrder()
 {
-    const QString line = output(QStringLiteral("xprop"),
-                                {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")}, ourDisplay);
+    const QString line = displayOutput(
+        QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")}, ourDisplay);
     QList<WId> order;
     QRegularExpressionMatchIterator ids = QRegularExpression(QStringLiteral("0x[0-9a-f]+")).globalMatch(line);
     while (ids.hasNext())
@@ -88,7 +51,7 @@ QList<WId> stackingOrder()
 QList<QRect> shownProgramWindows(const QString &display)
 {
     const QString tree =
-        output(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")}, display);
+        displayOutput(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")}, display);
     QList<QRect> shown;
     static const QRegularExpression line(QStringLiteral(
         "(0x[0-9a-f]+) \"Zorvatel\": \\(\"zorvatel\" \"Zorvatel\"\\)\\s+(\\d+)x(\\d+)\\+-?\\d+\\+-?\\d+\\s+"
@@ -96,7 +59,8 @@ QList<QRect> shownProgramWindows(const QString &display)
     QRegularExpressionMatchIterator windows = line.globalMatch(tree);
     while (windows.hasNext()) {
         const QRegularExpressionMatch window = windows.next();
-        const QString state = output(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window.captured(1)}, display);
+        const QString state =
+            displayOutput(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window.captured(1)}, display);
         if (state.contains(QLatin1String("Map State: IsViewable")))
             shown << QRect(window.captured(4).toInt(), window.captured(5).toInt(), window.captured(2).toInt(),
                            window.captured(3).toInt());
@@ -108,7 +72,7 @@ QSize rootSize(const QString &display)
 {
     const QRegularExpressionMatch size =
         QRegularExpression(QStringLiteral("Width: (\\d+)\\s+Height: (\\d+)"))
-            .match(output(QStringLiteral("xwininfo"), {QStringLiteral("-root")}, display));
+            .match(displayOutput(QStringLiteral("xwininfo"), {QStringLiteral("-root")}, display));
     return size.hasMatch() ? QSize(size.captured(1).toInt(), size.captured(2).toInt()) : QSize();
 }
 
@@ -135,8 +99,8 @@ private:
 void TestWindowManager::initTestCase()
 {
     QVERIFY(!zorvatel::testing::buildDirectoryDatabase(m_dir.path()).isEmpty());
-    QVERIFY2(output(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")},
-                    ourDisplay)
+    QVERIFY2(displayOutput(QStringLiteral("xprop"),
+                           {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}, ourDisplay)
                  .contains(QLatin1String("window id")),
              "the window manager is not running");
 }
@@ -351,44 +315,26 @@ void TestWindowManager::theLogoAndSplashStandCentred()
 // application connects to it.
 int main(int argc, char *argv[])
 {
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-    if (xvfb.isEmpty() || openbox.isEmpty()) {
-        std::fprintf(stderr, "Xvfb and openbox are needed\n");
+    if (openbox.isEmpty()) {
+        std::fprintf(stderr, "openbox is needed\n");
         return 1;
     }
-    ourDisplay = freeDisplay(200 + int(getpid() % 400));
-    qint64 server = 0;
-    qint64 manager = 0;
-    QProcess::startDetached(xvfb,
-                            {ourDisplay, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x1024x24"),
-                             QStringLiteral("-nolisten"), QStringLiteral("tcp")},
-                            {}, &server);
-    // Ours, not one going away on the same number: its lock names it.
-    const QString lock = QStringLiteral("/tmp/.X%1-lock").arg(ourDisplay.mid(1));
-    const auto lockHolder = [&lock] {
-        QFile file(lock);
-        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : qint64(0);
-    };
-    if (!waitFor(
-            [&] {
-                return lockHolder() == server && QFile::exists(QStringLiteral("/tmp/.X11-unix/X") + ourDisplay.mid(1));
-            },
-            15000)) {
-        std::fprintf(stderr, "Xvfb did not start\n");
-        ::kill(pid_t(server), SIGTERM);
+    zorvatel::testing::PrivateDisplay display;
+    if (!display.start(200 + int(getpid() % 400))) {
+        std::fprintf(stderr, "%s\n", qPrintable(display.error()));
         return 1;
     }
+    ourDisplay = display.name();
     qputenv("DISPLAY", ourDisplay.toLocal8Bit());
     qputenv("QT_QPA_PLATFORM", "xcb");
-    // The server answers before the window manager is started, and the
-    // manager has taken the display before the application connects.
-    waitFor([] { return !output(QStringLiteral("xprop"), {QStringLiteral("-root")}, ourDisplay).isEmpty(); }, 15000);
+    // The manager has taken the display before the application connects.
+    qint64 manager = 0;
     // openbox now and then fails to open a display that has just come up:
     // it is started again.
     const auto managing = [] {
-        return output(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")},
-                      ourDisplay)
+        return displayOutput(QStringLiteral("xprop"),
+                             {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}, ourDisplay)
             .contains(QLatin1String("window id"));
     };
     for (int attempt = 0; attempt < 3 && !managing(); ++attempt) {
@@ -407,8 +353,6 @@ int main(int argc, char *argv[])
         result = QTest::qExec(&test, argc, argv);
     }
     ::kill(pid_t(manager), SIGTERM);
-    ::kill(pid_t(server), SIGTERM);
-    waitFor([&lock] { return !QFile::exists(lock); }, 5000);
     return result;
 }
 

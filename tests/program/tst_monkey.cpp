@@ -9,6 +9,7 @@
 //   ZORVATEL_MONKEY_SECONDS (default 60), ZORVATEL_MONKEY_SEED (default: random)
 
 #include "CupsServer.h"
+#include "PrivateDisplay.h"
 #include "TestSupport.h"
 
 #include "database/Database.h"
@@ -19,7 +20,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -62,28 +62,13 @@ private Q_SLOTS:
 
 private:
     QTemporaryDir m_dir;
-    QProcess m_xvfb;
-    QString m_display;
+    zorvatel::testing::PrivateDisplay m_display;
     zorvatel::testing::CupsServer m_cups;
 };
 
 void TestMonkey::initTestCase()
 {
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    QVERIFY2(!xvfb.isEmpty(), "Xvfb is not installed");
-    // A display of the test's own, its number free on this machine.
-    for (int n = 90 + int(getpid() % 50); n < 200 && m_display.isEmpty(); ++n) {
-        if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))
-            && !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-            m_display = QStringLiteral(":%1").arg(n);
-    }
-    QVERIFY(!m_display.isEmpty());
-    m_xvfb.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_xvfb.start(xvfb,
-                 {m_display, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x1024x24"),
-                  QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    QVERIFY(m_xvfb.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QStringLiteral("/tmp/.X11-unix/X") + m_display.mid(1)), 15000);
+    QVERIFY2(m_display.start(90 + int(getpid() % 50)), qPrintable(m_display.error()));
 
     QVERIFY2(m_cups.start(), qPrintable(m_cups.error()));
     QVERIFY2(m_cups.addFileQueue(QStringLiteral("monkey"), m_cups.outputFolder() + QStringLiteral("/printed")),
@@ -92,8 +77,7 @@ void TestMonkey::initTestCase()
 
 void TestMonkey::cleanupTestCase()
 {
-    m_xvfb.terminate();
-    m_xvfb.waitForFinished(5000);
+    m_display.stop();
 }
 
 void TestMonkey::monkeyRun()
@@ -132,7 +116,7 @@ void TestMonkey::monkeyRun()
     qInfo("monkey seed %s for %s s", seed.constData(), seconds.constData());
 
     QProcessEnvironment environment = zorvatel::testing::privateDesktop(home);
-    environment.insert(QStringLiteral("DISPLAY"), m_display);
+    environment.insert(QStringLiteral("DISPLAY"), m_display.name());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
     environment.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(ZORVATEL_MONKEY_DIR));
