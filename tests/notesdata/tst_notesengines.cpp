@@ -12,19 +12,12 @@
 #include <QTest>
 
 using namespace zorvatel::notesdata;
+using zorvatel::testing::noteNames;
 using zorvatel::testing::PostgresServer;
 
 namespace {
 
 const QByteArray suffix = " (změněno jinde)";
-
-QByteArrayList names(const QList<Note> &notes)
-{
-    QByteArrayList result;
-    for (const Note &note : notes)
-        result << note.name;
-    return result;
-}
 
 } // namespace
 
@@ -204,7 +197,7 @@ void TestNotesEngines::anEditOverwritesNothingItDidNotRead()
     QCOMPARE(changed.count(), 1);
     QList<Note> notes;
     QVERIFY(theirs->list(&notes));
-    QCOMPARE(names(notes), after);
+    QCOMPARE(noteNames(notes), after);
     // The edit stands, whole, in the note the store named.
     const std::optional<Note> holder = theirs->read(update.id);
     QVERIFY(holder.has_value());
@@ -347,7 +340,7 @@ void TestNotesEngines::aCopyPutBackReplacesWhatItSaid()
     // What it replaced is a copy of its own, listed with the others.
     QList<Note> replacedNotes;
     QVERIFY(FileNotesStore(kept).list(&replacedNotes));
-    QCOMPARE(names(replacedNotes), (QByteArrayList{"a", "b", "c"}));
+    QCOMPARE(noteNames(replacedNotes), (QByteArrayList{"a", "b", "c"}));
     QVERIFY(NotesBackup::keptBeforeRestore(kept));
     QCOMPARE(NotesBackup::copies(folder).size(), 2);
     // No ID is given twice: not a's, b's or c's.

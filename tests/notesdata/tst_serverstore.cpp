@@ -14,19 +14,8 @@
 #include <signal.h>
 
 using namespace zorvatel::notesdata;
+using zorvatel::testing::noteNames;
 using zorvatel::testing::PostgresServer;
-
-namespace {
-
-QByteArrayList names(const QList<Note> &notes)
-{
-    QByteArrayList result;
-    for (const Note &note : notes)
-        result << note.name;
-    return result;
-}
-
-} // namespace
 
 // What only the office's server does: colleagues' changes told live,
 // faults (absent, stopped, killed), rights and passwords, TLS, and its
@@ -139,7 +128,7 @@ void TestServerStore::aStoppedServerHoldsNobodyLong()
                               5000);
     QList<Note> notes;
     QVERIFY(store->list(&notes));
-    QCOMPARE(names(notes), QByteArrayList{"během"});
+    QCOMPARE(noteNames(notes), QByteArrayList{"během"});
 }
 
 void TestServerStore::aKilledServerIsConnectedAgain()

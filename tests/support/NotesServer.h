@@ -21,4 +21,13 @@ inline bool startNotesServer(PostgresServer &server, QString *error)
     return notesdata::ServerNotesStore::prepareServer(server.connection(), &report, error);
 }
 
+// The notes' names, in the order given.
+inline QByteArrayList noteNames(const QList<notesdata::Note> &notes)
+{
+    QByteArrayList result;
+    for (const notesdata::Note &note : notes)
+        result << note.name;
+    return result;
+}
+
 } // namespace zorvatel::testing
