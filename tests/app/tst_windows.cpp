@@ -102,9 +102,7 @@ void TestWindows::notesOpenOnceOwnedAndStoreWhenTheOwnerCloses()
     QVERIFY(switchEnded());
     QVERIFY(!m_shell->windows().isOpen(kindNamed(QStringLiteral("frmPoznamky"))));
     zorvatel::database::RecordSet stored;
-    stored.settings().databaseName = path;
-    stored.settings().readOnly = true;
-    stored.settings().recordSource = QStringLiteral("Select NAZEV FROM POZNAMKY");
+    zorvatel::testing::readOnlySource(stored, path, QStringLiteral("Select NAZEV FROM POZNAMKY"));
     QVERIFY(stored.refresh());
     QCOMPARE(stored.field(QStringLiteral("NAZEV")), QStringLiteral("Porada v pondělí"));
 }

@@ -76,9 +76,7 @@ void TestCollation::orderedQueryFollowsCzechOrder()
     QVERIFY(!path.isEmpty());
 
     zorvatel::database::RecordSet source;
-    source.settings().databaseName = path;
-    source.settings().readOnly = true;
-    source.settings().recordSource = QStringLiteral("Select * FROM PSC ORDER BY Obec");
+    zorvatel::testing::readOnlySource(source, path, QStringLiteral("Select * FROM PSC ORDER BY Obec"));
     QVERIFY2(source.refresh(), qPrintable(source.lastError()));
     QStringList got;
     for (int row = 0; row < source.recordCount(); ++row)

@@ -142,9 +142,7 @@ void TestEditableRecordSet::aRowChangedElsewhereIsNotOverwritten()
     QVERIFY(m_notes->storePendingEdits());
     QStringList rows;
     RecordSet reader;
-    reader.settings().databaseName = m_path;
-    reader.settings().readOnly = true;
-    reader.settings().recordSource = QStringLiteral("Select NAZEV, TEXT FROM POZNAMKY ORDER BY ID");
+    zorvatel::testing::readOnlySource(reader, m_path, QStringLiteral("Select NAZEV, TEXT FROM POZNAMKY ORDER BY ID"));
     reader.refresh();
     for (int row = 0; row < reader.recordCount(); ++row)
         rows << reader.rows()->text(row, 0) + QLatin1Char(':') + reader.rows()->text(row, 1);
@@ -179,9 +177,7 @@ void TestEditableRecordSet::anEditThatDoesNotCommitStaysAnEdit()
 
     QVERIFY(m_notes->storePendingEdits());
     RecordSet check;
-    check.settings().databaseName = m_path;
-    check.settings().readOnly = true;
-    check.settings().recordSource = QStringLiteral("Select TEXT FROM POZNAMKY WHERE ID = 1");
+    zorvatel::testing::readOnlySource(check, m_path, QStringLiteral("Select TEXT FROM POZNAMKY WHERE ID = 1"));
     QVERIFY(check.refresh());
     QCOMPARE(check.field(QStringLiteral("TEXT")), QStringLiteral("upraveno"));
 }

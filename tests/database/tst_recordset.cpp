@@ -28,10 +28,7 @@ const QString orderedBanks = QStringLiteral("Select * FROM BANKY ORDER BY Název
 // A read-only record set over the three banks, as a directory window has.
 void setUpBanks(RecordSet &source, const QString &path, const QString &query = orderedBanks)
 {
-    source.settings().databaseName = path;
-    source.settings().recordSource = query;
-    source.settings().readOnly = true;
-    source.settings().exclusive = false;
+    zorvatel::testing::readOnlySource(source, path, query);
 }
 
 } // namespace

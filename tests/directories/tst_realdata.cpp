@@ -221,9 +221,8 @@ void TestRealData::idsStayAcrossBuilds()
         int i = 0;
         for (const QString &path : {m_database, second}) {
             RecordSet source;
-            source.settings().databaseName = path;
-            source.settings().readOnly = true;
-            source.settings().recordSource = QStringLiteral("Select * FROM %1 ORDER BY ID").arg(d.table);
+            zorvatel::testing::readOnlySource(source, path,
+                                              QStringLiteral("Select * FROM %1 ORDER BY ID").arg(d.table));
             QVERIFY(source.refresh());
             const RecordTable &rows = *source.rows();
             for (int r = 0; r < rows.rowCount(); ++r) {
@@ -241,9 +240,8 @@ void TestRealData::idsStayAcrossBuilds()
 void TestRealData::theDataCarriesItsDate()
 {
     RecordSet source;
-    source.settings().databaseName = m_database;
-    source.settings().readOnly = true;
-    source.settings().recordSource = QStringLiteral("Select HODNOTA FROM ZORVATEL_INFO WHERE KLIC = 'datum_dat'");
+    zorvatel::testing::readOnlySource(source, m_database,
+                                      QStringLiteral("Select HODNOTA FROM ZORVATEL_INFO WHERE KLIC = 'datum_dat'"));
     QVERIFY(source.refresh());
     // As old as the oldest source: Česká pošta's list of postal codes.
     QCOMPARE(source.field(QStringLiteral("HODNOTA")), QStringLiteral("2025-05-12"));
@@ -278,9 +276,7 @@ void TestRealData::earlierRecordsKeepTheirIds()
     QFETCH(QString, psc);
     QFETCH(QString, key);
     RecordSet source;
-    source.settings().databaseName = m_database;
-    source.settings().readOnly = true;
-    source.settings().recordSource = QStringLiteral("Select * FROM PSC WHERE ID = ") + key;
+    zorvatel::testing::readOnlySource(source, m_database, QStringLiteral("Select * FROM PSC WHERE ID = ") + key);
     QVERIFY(source.refresh());
     QCOMPARE(source.field(QStringLiteral("Obec")), obec);
     QCOMPARE(source.field(QStringLiteral("PSČ")), psc);

@@ -114,9 +114,7 @@ void TestRealDataShown::sameNamedPlacesComeByPostalCode()
                                       {QStringLiteral("INSERT INTO PSC (Obec, \"PSČ\", UTO, Okres, \"Pošta\", ID)"
                                                       " VALUES ('Praha', '099 99', '', 'Praha', 'Praha', 999999)")}));
     RecordSet source;
-    source.settings().databaseName = copy;
-    source.settings().readOnly = true;
-    source.settings().recordSource = directory(DirectoryId::Psc).orderedQuery;
+    zorvatel::testing::readOnlySource(source, copy, directory(DirectoryId::Psc).orderedQuery);
     QVERIFY(source.refresh());
     const RecordTable &rows = *source.rows();
     const int name = rows.columnIndex(QStringLiteral("Obec"));

@@ -44,8 +44,6 @@ private:
     }
 
     PostgresServer m_server;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_file;
 };
 
 void TestServerStore::initTestCase()
@@ -56,9 +54,6 @@ void TestServerStore::initTestCase()
 
 void TestServerStore::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_file = zorvatel::testing::makeNotesFile(m_dir->path(), {});
-    QVERIFY(!m_file.isEmpty());
     QVERIFY2(
         m_server.sql({QStringLiteral("DELETE FROM \"POZNAMKY\""), QStringLiteral("DELETE FROM \"ULOZENE_ZAZNAMY\"")}),
         qPrintable(m_server.error()));
@@ -221,14 +216,17 @@ void TestServerStore::aUsersFileIsBroughtOntoTheServerOnce()
 {
     // A user's file: a note twice, bytes that are not UTF-8; and the
     // server already holding one of the two copies.
+    const QTemporaryDir dir;
+    const QString path = zorvatel::testing::makeNotesFile(dir.path(), {});
+    QVERIFY(!path.isEmpty());
     const QList<Note> own{{0, "Banka", "volat ráno"},
                           {0, "Banka", "volat ráno"},
                           {0, QByteArray("\xff\xfe", 2), QByteArray("a\rb\n\xe9", 5)}};
-    FileNotesStore file(m_file);
+    FileNotesStore file(path);
     for (const Note &note : own)
         QVERIFY(file.insert(note) > 0);
-    const QByteArray before = [this] {
-        QFile f(m_file);
+    const QByteArray before = [&path] {
+        QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
     QVERIFY(openServer()->insert(own.first()) > 0);
@@ -240,7 +238,7 @@ void TestServerStore::aUsersFileIsBroughtOntoTheServerOnce()
         return qMakePair(tool.exitCode(),
                          QString::fromUtf8(tool.readAllStandardOutput() + tool.readAllStandardError()));
     };
-    const QStringList import{QStringLiteral("notes-server"), QStringLiteral("import"), m_server.connection(), m_file};
+    const QStringList import{QStringLiteral("notes-server"), QStringLiteral("import"), m_server.connection(), path};
     auto [code, said] = makedb(import);
     QVERIFY2(code == 0 && said.contains(QLatin1String("2 notes imported, 1 already on the server")), qPrintable(said));
     std::tie(code, said) = makedb(import);
@@ -254,12 +252,12 @@ void TestServerStore::aUsersFileIsBroughtOntoTheServerOnce()
         QCOMPARE(notes.at(i).text, own.at(i).text);
     }
     // The user's file is read, not touched.
-    QFile after(m_file);
+    QFile after(path);
     QVERIFY(after.open(QIODevice::ReadOnly));
     QCOMPARE(after.readAll(), before);
 
     std::tie(code, said) = makedb({QStringLiteral("notes-server"), QStringLiteral("import"), m_server.connection(),
-                                   m_dir->filePath(QStringLiteral("není.mdb"))});
+                                   dir.filePath(QStringLiteral("není.mdb"))});
     QVERIFY2(code == 1 && said.contains(QLatin1String("no such notes file")), qPrintable(said));
 }
 

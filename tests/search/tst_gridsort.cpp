@@ -39,9 +39,7 @@ void TestGridSort::initTestCase()
 {
     const QString path = m_dir.filePath(QStringLiteral("grid.mdb"));
     QVERIFY(zorvatel::testing::makeSortingFixture(path));
-    m_source.settings().databaseName = path;
-    m_source.settings().readOnly = true;
-    m_source.settings().recordSource = QStringLiteral("Select * FROM T ORDER BY ID");
+    zorvatel::testing::readOnlySource(m_source, path, QStringLiteral("Select * FROM T ORDER BY ID"));
     QVERIFY(m_source.refresh());
 }
 

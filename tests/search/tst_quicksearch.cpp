@@ -39,9 +39,7 @@ void TestQuickSearch::initTestCase()
         QStringLiteral("Bechyně"),      QStringLiteral("Abertamy"),       QStringLiteral("Brno")};
     const QString path = zorvatel::testing::makePlacesFile(m_dir.filePath(QStringLiteral("Zorvatel.mdb")), names);
     QVERIFY(!path.isEmpty());
-    m_source.settings().databaseName = path;
-    m_source.settings().readOnly = true;
-    m_source.settings().recordSource = QStringLiteral("Select * FROM PSC ORDER BY Obec");
+    zorvatel::testing::readOnlySource(m_source, path, QStringLiteral("Select * FROM PSC ORDER BY Obec"));
     QVERIFY(m_source.refresh());
 }
 

@@ -95,9 +95,8 @@ void TestSearchWindow::enterAsksForTheCurrentRecordOnly()
     const qint64 key = chosen.at(0).at(1).toLongLong();
     // The key is the record's own in the directory's table.
     zorvatel::database::RecordSet banks;
-    banks.settings().databaseName = zorvatel::database::directoryDatabasePath(m_dir.path());
-    banks.settings().readOnly = true;
-    banks.settings().recordSource = QStringLiteral("SELECT * FROM Banky WHERE ID = %1").arg(key);
+    zorvatel::testing::readOnlySource(banks, zorvatel::database::directoryDatabasePath(m_dir.path()),
+                                      QStringLiteral("SELECT * FROM Banky WHERE ID = %1").arg(key));
     QVERIFY(banks.refresh());
     QCOMPARE(banks.recordCount(), 1);
     QVERIFY(banks.field(QStringLiteral("Názevbanky")).startsWith(QStringLiteral("Fio banka")));

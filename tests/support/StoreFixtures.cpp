@@ -3,6 +3,7 @@
 #include "Builder.h"
 #include "database/Database.h"
 #include "database/FileLocations.h"
+#include "database/RecordSet.h"
 #include "database/RecordTable.h"
 
 #include <QtGlobal>
@@ -12,6 +13,14 @@ namespace zorvatel::testing {
 QString dataFolder()
 {
     return QStringLiteral(ZORVATEL_DATA_DIR);
+}
+
+void readOnlySource(database::RecordSet &source, const QString &path, const QString &query)
+{
+    source.settings().databaseName = path;
+    source.settings().recordSource = query;
+    source.settings().readOnly = true;
+    source.settings().exclusive = false;
 }
 
 QString buildDirectoryDatabase(const QString &folder)

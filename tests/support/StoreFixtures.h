@@ -5,7 +5,16 @@
 #include <QString>
 #include <QStringList>
 
+namespace zorvatel::database {
+class RecordSet;
+}
+
 namespace zorvatel::testing {
+
+// Sets a record set up to read `query` (or a table's bare name) from the
+// file at `path`, read-only and not exclusive, as a directory window's
+// sources read.
+void readOnlySource(database::RecordSet &source, const QString &path, const QString &query);
 
 // The project's data folder.
 QString dataFolder();

@@ -28,10 +28,7 @@ QString makeBanks(const QTemporaryDir &dir)
 
 void setUp(RecordSet &source, const QString &path, const QString &query = orderedBanks)
 {
-    source.settings().databaseName = path;
-    source.settings().recordSource = query;
-    source.settings().readOnly = true;
-    source.settings().exclusive = false;
+    zorvatel::testing::readOnlySource(source, path, query);
 }
 
 } // namespace
@@ -258,9 +255,7 @@ void TestDataSource::gridModelShowsSortedRows()
     const QString path = dir.filePath(QStringLiteral("grid.mdb"));
     QVERIFY(zorvatel::testing::makeSortingFixture(path));
     RecordSet m_source;
-    m_source.settings().databaseName = path;
-    m_source.settings().readOnly = true;
-    m_source.settings().recordSource = QStringLiteral("Select * FROM T ORDER BY ID");
+    zorvatel::testing::readOnlySource(m_source, path, QStringLiteral("Select * FROM T ORDER BY ID"));
     QVERIFY(m_source.refresh());
 
     zorvatel::widgets::DataGridModel model;
